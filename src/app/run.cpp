@@ -1,0 +1,110 @@
+#include "app/run.hpp"
+
+#include "app/check_assets.hpp"
+#include "app/frame_stats.hpp"
+#include "core/assets.hpp"
+#include "core/report.hpp"
+#include "core/settings_store.hpp"
+#include "core/world.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+
+namespace app {
+
+namespace {
+bool isDevBuild(const Options& options) {
+#ifdef DM_DEV_BUILD
+    (void)options;
+    return true;
+#else
+    return options.dev;
+#endif
+}
+
+bool writeReport(const std::string& path, const nlohmann::json& report, core::Log& log) {
+    std::ofstream out(path);
+    if (!out) {
+        log.errorf("cannot write the report to {}", path);
+        return false;
+    }
+    out << report.dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+}  // namespace
+
+int run(const Options& options) {
+    core::Log log;
+    log.addSink(std::make_shared<core::ConsoleSink>());
+
+    std::string storePath = options.storePath.empty() ? core::SettingsStore::defaultPath() : options.storePath;
+    std::string why;
+    if (!core::SettingsStore::canUse(storePath, why)) {
+        log.errorf("cannot use the settings store {}: {}", storePath, why);
+        return 2;
+    }
+    auto store = core::SettingsStore::open(storePath, log);
+
+    bool headless = options.headless || options.checkAssets;
+    if (!headless) {
+        log.info("the window is not built yet; running headless");
+        headless = true;
+    }
+
+    core::WorldOptions worldOptions;
+    worldOptions.seed = options.seed;
+    worldOptions.headless = headless;
+    worldOptions.devBuild = isDevBuild(options);
+    worldOptions.autoplay = options.autoplay;
+    worldOptions.fullscreen = options.fullscreen;
+    worldOptions.settingsPath = options.settingsPath;
+    core::World world(log, *store, worldOptions);
+
+    if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
+
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        const auto& scenes = world.assets().buildScenes();
+        if (scenes.empty()) {
+            log.error("build.json lists no scenes");
+            return 2;
+        }
+        scene = scenes.front();
+    }
+    if (!world.loadSceneNow(scene)) {
+        log.errorf("cannot start: scene \"{}\" is missing or invalid", scene);
+        return 2;
+    }
+
+    FrameStats stats;
+    auto wallStart = std::chrono::steady_clock::now();
+    for (;;) {
+        if (options.frames && world.time.frameCount >= *options.frames) break;
+        if (options.seconds && world.time.unscaledTime >= *options.seconds - 1e-9) break;
+        if (world.input.quitRequested()) break;
+        auto frameStart = std::chrono::steady_clock::now();
+        world.step();
+        stats.addFrame(std::chrono::steady_clock::now() - frameStart, world.objectCount());
+    }
+    double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (!options.reportPath.empty()) {
+        nlohmann::json report;
+        report["scene"] = world.activeScene().name;
+        report["frames"] = world.time.frameCount;
+        report["game_seconds"] = world.time.time;
+        report["wall_seconds"] = wallSeconds;
+        report["frame_us"] = {{"p50", stats.percentileMicros(50)},
+                              {"p95", stats.percentileMicros(95)},
+                              {"p99", stats.percentileMicros(99)}};
+        report["peak_objects"] = stats.peakObjects();
+        core::fillReportSections(world, report);
+        if (!writeReport(options.reportPath, report, log)) return 1;
+    }
+    store->save();
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,75 @@
+#pragma once
+// One line per call; the texts the game logs are fixed, so sinks get them verbatim.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+enum class LogLevel { Info, Warning, Error };
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void write(LogLevel level, std::string_view line) = 0;
+};
+
+class ConsoleSink final : public LogSink {
+public:
+    void write(LogLevel level, std::string_view line) override;
+};
+
+// Appends to a file; opened once, flushed per line so a crash keeps the tail.
+class FileSink final : public LogSink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink() override;
+    bool isOpen() const { return file_ != nullptr; }
+    void write(LogLevel level, std::string_view line) override;
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Keeps every line, for tests.
+class CaptureSink final : public LogSink {
+public:
+    void write(LogLevel level, std::string_view line) override;
+    bool contains(std::string_view text) const;
+    size_t count(std::string_view text) const;
+    std::vector<std::string> lines;
+};
+
+class Log {
+public:
+    void addSink(std::shared_ptr<LogSink> sink) { sinks_.push_back(std::move(sink)); }
+    void clearSinks() { sinks_.clear(); }
+
+    void info(std::string_view line) { write(LogLevel::Info, line); }
+    void warning(std::string_view line) { write(LogLevel::Warning, line); }
+    void error(std::string_view line) { write(LogLevel::Error, line); }
+
+    template <class... Args>
+    void infof(fmt::format_string<Args...> format, Args&&... args) {
+        info(fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <class... Args>
+    void warningf(fmt::format_string<Args...> format, Args&&... args) {
+        warning(fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <class... Args>
+    void errorf(fmt::format_string<Args...> format, Args&&... args) {
+        error(fmt::format(format, std::forward<Args>(args)...));
+    }
+
+    void write(LogLevel level, std::string_view line);
+
+private:
+    std::vector<std::shared_ptr<LogSink>> sinks_;
+};
+
+}  // namespace core
