@@ -14,17 +14,18 @@
 // neck) with its mesh as a child hanging below it.
 //
 //   "Vehicle"  - part "Body" (the shell on the wheels, never the physics root).
-//                "Left" / "Right": leans the body towards the side with
-//                `leanAngle` (both: upright). Trigger "Nitro": the nose kicks up
-//                by `nitroKickAngle` and settles within `nitroKickTime`.
-//                Trigger "Dead": rolls over by `deathRollAngle` in
-//                `deathRollTime` and stays so. "Idle" holds it upright.
+//                "Left" / "Right": leans the body by `leanAngle` towards the
+//                side that is set (both or neither: upright; "Idle" may be set
+//                beside them and changes nothing). Trigger "Nitro": the nose
+//                kicks up by `nitroKickAngle` and settles within
+//                `nitroKickTime`. Trigger "Dead": rolls over by
+//                `deathRollAngle` in `deathRollTime` and stays so.
 //   "Humanoid" - parts "LeftArm", "RightArm", "LeftLeg", "RightLeg", "Body",
 //                "Head". In order of precedence: "death" or "isDied" - the body
 //                falls backwards and stays; "Attack" - both arms raised and
 //                clawing; "isClimb" - arms raised and held; "Run" - fast wide
 //                swing, body leaning forward; "Walk" - slow swing; none - rest.
-//                Poses blend over a few frames (`blendRate`).
+//                A new pose blends in over `blendTime` (a fall over `fallTime`).
 //   "None"     - parameters only.
 //
 // Independent of the rig, a non-empty `clip` plays while the animator is
@@ -81,7 +82,8 @@ public:
     float runRate = 3;
     float attackSwing = 30;
     float attackRate = 2.5f;
-    float blendRate = 10;  // per second
+    float blendTime = 0.2f;  // seconds
+    float fallTime = 0.6f;
 
     // Unset parameters read false. A trigger stays set until the rig acts on
     // it or ResetTrigger clears it.
@@ -111,21 +113,27 @@ private:
         Ref<GameObject> object;
         Quat rest = identityQuat();
         Vec3 angles{0};  // current offset from rest, Euler degrees
+        Vec3 from{0};    // where the blend into the current gait began
     };
+    enum class Gait { Rest, Walk, Run, Climb, Attack, Dead };
+    using Pose = std::array<Vec3, kPartCount>;
 
     Parameter* find(AnimatorParam parameter);
     const Parameter* find(AnimatorParam parameter) const;
     void bindParts();
     void driveVehicle(float dt);
     void driveHumanoid(float dt);
+    Gait currentGait() const;
+    Pose gaitPose(Gait gait) const;
     void pose(Part part, const Vec3& angles);
-    void blendTowards(Part part, const Vec3& target, float dt);
 
     std::vector<Parameter> parameters_;
     std::array<Limb, kPartCount> limbs_;
     bool bound_ = false;
     float clipTime_ = 0;
     float phase_ = 0;        // radians of the stride
+    Gait gait_ = Gait::Rest;
+    float gaitBlend_ = 1;    // 0 … 1 into the current gait
     float lean_ = 0;         // degrees
     float kickTime_ = -1;    // seconds since the nitro kick, <0 when none
     float deathTime_ = -1;   // seconds since the vehicle died, <0 while alive

@@ -97,6 +97,7 @@ private:
     World& world_;
     std::vector<Tween> tweens_;
     std::vector<Tween> added_;  // started during a pass; they join after it
+    bool inPass_ = false;
     uint32_t nextId_ = 1;
 };
 
