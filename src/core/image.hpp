@@ -1,0 +1,29 @@
+#pragma once
+// Pictures as RGBA8 pixels: decoded from PNG or JPEG bytes (outside input, so the
+// size is checked from the header before any pixel is decoded) and written as PNG.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace core {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, rows top to bottom, width * height * 4 bytes
+
+    bool empty() const { return width == 0 || height == 0; }
+};
+
+inline constexpr int kMaxImageSide = 2048;
+
+// PNG and JPEG only, recognised by their magic bytes. On failure `image` is
+// left empty and `error` says why.
+bool decodeImage(std::span<const uint8_t> bytes, Image& image, std::string& error);
+
+// Writes to a temporary file beside `path` and renames it into place, so a
+// write that is cut off never leaves half a picture under `path`.
+bool writePng(const Image& image, const std::string& path, std::string& error);
+
+}  // namespace core
