@@ -6,7 +6,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    core::Image image;
+    core::Picture image;
     std::string error;
     if (!core::decodeImage({data, size}, image, error)) {
         if (!image.empty()) __builtin_trap();

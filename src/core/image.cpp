@@ -35,7 +35,7 @@ bool sizeAllowed(uint64_t width, uint64_t height, std::string& error) {
     return true;
 }
 
-bool decodePng(std::span<const uint8_t> bytes, Image& image, std::string& error) {
+bool decodePng(std::span<const uint8_t> bytes, Picture& image, std::string& error) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
@@ -66,7 +66,7 @@ struct JpegDecoder {
     std::string error() const { return fmt::format("JPEG: {}", tjGetErrorStr2(handle)); }
 };
 
-bool decodeJpeg(std::span<const uint8_t> bytes, Image& image, std::string& error) {
+bool decodeJpeg(std::span<const uint8_t> bytes, Picture& image, std::string& error) {
     JpegDecoder decoder;
     if (!decoder.handle) {
         error = "JPEG: decoder unavailable";
@@ -107,15 +107,15 @@ int createTemporary(const std::string& path, std::string& temporary) {
 
 }  // namespace
 
-bool decodeImage(std::span<const uint8_t> bytes, Image& image, std::string& error) {
-    image = Image{};
+bool decodeImage(std::span<const uint8_t> bytes, Picture& image, std::string& error) {
+    image = Picture{};
     if (startsWith(bytes, kPngMagic)) return decodePng(bytes, image, error);
     if (startsWith(bytes, kJpegMagic)) return decodeJpeg(bytes, image, error);
     error = "not a PNG or JPEG picture";
     return false;
 }
 
-bool writePng(const Image& image, const std::string& path, std::string& error) {
+bool writePng(const Picture& image, const std::string& path, std::string& error) {
     if (image.empty() ||
         image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         error = fmt::format("picture of {} x {} has {} bytes of pixels", image.width, image.height,

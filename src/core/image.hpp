@@ -8,7 +8,7 @@
 
 namespace core {
 
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // RGBA8, rows top to bottom, width * height * 4 bytes
@@ -20,10 +20,10 @@ inline constexpr int kMaxImageSide = 2048;
 
 // PNG and JPEG only, recognised by their magic bytes. On failure `image` is
 // left empty and `error` says why.
-bool decodeImage(std::span<const uint8_t> bytes, Image& image, std::string& error);
+bool decodeImage(std::span<const uint8_t> bytes, Picture& image, std::string& error);
 
 // Writes to a temporary file beside `path` and renames it into place, so a
 // write that is cut off never leaves half a picture under `path`.
-bool writePng(const Image& image, const std::string& path, std::string& error);
+bool writePng(const Picture& image, const std::string& path, std::string& error);
 
 }  // namespace core

@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-core::Image gradient(int width, int height) {
-    core::Image image{width, height, {}};
+core::Picture gradient(int width, int height) {
+    core::Picture image{width, height, {}};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             image.pixels.insert(image.pixels.end(), {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 90),
@@ -29,7 +29,7 @@ std::vector<uint8_t> readFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-std::vector<uint8_t> compressJpeg(const core::Image& image) {
+std::vector<uint8_t> compressJpeg(const core::Picture& image) {
     tjhandle handle = tjInitCompress();
     unsigned char* data = nullptr;
     unsigned long size = 0;
@@ -89,12 +89,12 @@ protected:
 };
 
 TEST_F(ImageTest, PngRoundTripsThroughTheWriter) {
-    core::Image original = gradient(5, 3);
+    core::Picture original = gradient(5, 3);
     std::string error;
     fs::path path = dir / "shot.png";
     ASSERT_TRUE(core::writePng(original, path.string(), error)) << error;
 
-    core::Image decoded;
+    core::Picture decoded;
     ASSERT_TRUE(core::decodeImage(readFile(path), decoded, error)) << error;
     EXPECT_EQ(decoded.width, 5);
     EXPECT_EQ(decoded.height, 3);
@@ -107,7 +107,7 @@ TEST_F(ImageTest, WriterReplacesTheFileAndLeavesNoTemporaryBehind) {
     ASSERT_TRUE(core::writePng(gradient(2, 2), path.string(), error)) << error;
     ASSERT_TRUE(core::writePng(gradient(4, 1), path.string(), error)) << error;
 
-    core::Image decoded;
+    core::Picture decoded;
     ASSERT_TRUE(core::decodeImage(readFile(path), decoded, error)) << error;
     EXPECT_EQ(decoded.width, 4);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
@@ -115,22 +115,22 @@ TEST_F(ImageTest, WriterReplacesTheFileAndLeavesNoTemporaryBehind) {
 
 TEST_F(ImageTest, WriterRefusesBadPicturesAndMissingFolders) {
     std::string error;
-    core::Image shortPixels = gradient(2, 2);
+    core::Picture shortPixels = gradient(2, 2);
     shortPixels.pixels.pop_back();
     EXPECT_FALSE(core::writePng(shortPixels, (dir / "a.png").string(), error));
-    EXPECT_FALSE(core::writePng(core::Image{}, (dir / "b.png").string(), error));
+    EXPECT_FALSE(core::writePng(core::Picture{}, (dir / "b.png").string(), error));
     EXPECT_FALSE(core::writePng(gradient(2, 2), (dir / "no" / "c.png").string(), error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST(Image, JpegDecodesToRgba) {
-    core::Image solid{8, 4, {}};
+TEST(Picture, JpegDecodesToRgba) {
+    core::Picture solid{8, 4, {}};
     for (int i = 0; i < 8 * 4; ++i) solid.pixels.insert(solid.pixels.end(), {200, 40, 90, 255});
     std::vector<uint8_t> jpeg = compressJpeg(solid);
     ASSERT_FALSE(jpeg.empty());
 
-    core::Image decoded;
+    core::Picture decoded;
     std::string error;
     ASSERT_TRUE(core::decodeImage(jpeg, decoded, error)) << error;
     EXPECT_EQ(decoded.width, 8);
@@ -142,8 +142,8 @@ TEST(Image, JpegDecodesToRgba) {
     EXPECT_EQ(decoded.pixels[3], 255);
 }
 
-TEST(Image, SizeIsCheckedFromTheHeaderBeforeDecoding) {
-    core::Image decoded;
+TEST(Picture, SizeIsCheckedFromTheHeaderBeforeDecoding) {
+    core::Picture decoded;
     std::string error;
     // The pixel data cannot be decoded, so "too large" can only come from the header.
     EXPECT_FALSE(core::decodeImage(pngWithGarbagePixels(4096, 16), decoded, error));
@@ -165,17 +165,17 @@ TEST(Image, SizeIsCheckedFromTheHeaderBeforeDecoding) {
 }
 
 TEST_F(ImageTest, LargestAllowedSideDecodes) {
-    core::Image wide{core::kMaxImageSide, 1, std::vector<uint8_t>(core::kMaxImageSide * 4, 7)};
+    core::Picture wide{core::kMaxImageSide, 1, std::vector<uint8_t>(core::kMaxImageSide * 4, 7)};
     fs::path path = dir / "wide.png";
     std::string error;
     ASSERT_TRUE(core::writePng(wide, path.string(), error)) << error;
-    core::Image decoded;
+    core::Picture decoded;
     EXPECT_TRUE(core::decodeImage(readFile(path), decoded, error)) << error;
     EXPECT_EQ(decoded.width, core::kMaxImageSide);
 }
 
-TEST(Image, WrongMagicAndDamagedFilesAreRefused) {
-    core::Image decoded;
+TEST(Picture, WrongMagicAndDamagedFilesAreRefused) {
+    core::Picture decoded;
     std::string error;
     const std::vector<std::vector<uint8_t>> notPictures = {
         {}, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, {'B', 'M', 0, 0}, {0x89, 'P', 'N'}, {0xff, 0xd8}};
