@@ -37,7 +37,7 @@ void SpriteBatch::quad(const std::array<Vec2, 4>& c, const Rect& uv, const Color
     layer.textures.push_back(texture);
 }
 
-TextureId SpriteBatch::createTexture(const Image& image) {
+TextureId SpriteBatch::createTexture(const Picture& image) {
     if (image.empty()) return kWhiteTexture;
     Texture texture{backend_.create ? backend_.create(image) : 0, Vec2(image.width, image.height), true};
     for (size_t i = 1; i < textures_.size(); ++i)
@@ -49,7 +49,7 @@ TextureId SpriteBatch::createTexture(const Image& image) {
     return static_cast<TextureId>(textures_.size() - 1);
 }
 
-void SpriteBatch::updateTexture(TextureId id, const Image& image) {
+void SpriteBatch::updateTexture(TextureId id, const Picture& image) {
     if (id == kWhiteTexture || id >= textures_.size() || !textures_[id].live || image.empty()) return;
     textures_[id].size = Vec2(image.width, image.height);
     if (backend_.update) backend_.update(textures_[id].handle, image);

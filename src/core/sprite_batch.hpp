@@ -61,8 +61,8 @@ public:
     // Pictures become textures; an empty image yields kWhiteTexture.
     // updateTexture replaces the pixels (the size may change, e.g. when a glyph
     // atlas grows). Unknown ids are ignored.
-    TextureId createTexture(const Image& image);
-    void updateTexture(TextureId texture, const Image& image);
+    TextureId createTexture(const Picture& image);
+    void updateTexture(TextureId texture, const Picture& image);
     void destroyTexture(TextureId texture);
     Vec2 textureSize(TextureId texture) const;
 
@@ -72,8 +72,8 @@ public:
 
     // ---- For the renderer.
     struct TextureBackend {
-        std::function<uint32_t(const Image&)> create;         // returns a GL name
-        std::function<void(uint32_t, const Image&)> update;
+        std::function<uint32_t(const Picture&)> create;         // returns a GL name
+        std::function<void(uint32_t, const Picture&)> update;
         std::function<void(uint32_t)> destroy;
     };
     void setTextureBackend(TextureBackend backend) { backend_ = std::move(backend); }

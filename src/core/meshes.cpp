@@ -1,0 +1,126 @@
+#include "core/meshes.hpp"
+
+#include <glm/gtc/constants.hpp>
+
+namespace core {
+
+namespace {
+
+constexpr int kSegments = 12;
+constexpr int kRings = 8;
+
+class MeshBuilder {
+public:
+    // Normals point away from `inside`, so the winding of the caller does not matter.
+    void triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Vec3 inside) {
+        Vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-9f) return;
+        n = glm::normalize(n);
+        if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) n = -n;
+        mesh.vertices.push_back({a, n, ua});
+        mesh.vertices.push_back({b, n, ub});
+        mesh.vertices.push_back({c, n, uc});
+    }
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside) {
+        triangle(a, b, c, {0, 1}, {1, 1}, {1, 0}, inside);
+        triangle(a, c, d, {0, 1}, {1, 0}, {0, 0}, inside);
+    }
+    MeshData finish() {
+        mesh.boundsMin = mesh.boundsMax = mesh.vertices.empty() ? Vec3(0) : mesh.vertices.front().position;
+        for (const MeshVertex& v : mesh.vertices) {
+            mesh.boundsMin = glm::min(mesh.boundsMin, v.position);
+            mesh.boundsMax = glm::max(mesh.boundsMax, v.position);
+        }
+        return std::move(mesh);
+    }
+    MeshData mesh;
+};
+
+Vec3 ring(float angle, float radius, float y) { return {std::cos(angle) * radius, y, std::sin(angle) * radius}; }
+
+float segmentAngle(int i) { return glm::two_pi<float>() * static_cast<float>(i) / kSegments; }
+
+MeshData cube() {
+    MeshBuilder b;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-h, h}) {
+            Vec3 c[4];
+            const float s[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+            for (int i = 0; i < 4; ++i) {
+                c[i][axis] = side;
+                c[i][(axis + 1) % 3] = s[i][0];
+                c[i][(axis + 2) % 3] = s[i][1];
+            }
+            b.quad(c[0], c[1], c[2], c[3], Vec3(0));
+        }
+    return b.finish();
+}
+
+// A convex surface of revolution about y, around the origin, from a profile of
+// (radius, height) points.
+MeshData lathe(const std::vector<Vec2>& profile) {
+    MeshBuilder b;
+    for (size_t p = 0; p + 1 < profile.size(); ++p)
+        for (int i = 0; i < kSegments; ++i) {
+            float a0 = segmentAngle(i), a1 = segmentAngle(i + 1);
+            Vec3 p00 = ring(a0, profile[p].x, profile[p].y), p01 = ring(a1, profile[p].x, profile[p].y);
+            Vec3 p10 = ring(a0, profile[p + 1].x, profile[p + 1].y), p11 = ring(a1, profile[p + 1].x, profile[p + 1].y);
+            Vec2 u00{float(i) / kSegments, float(p) / float(profile.size() - 1)};
+            Vec2 u11{float(i + 1) / kSegments, float(p + 1) / float(profile.size() - 1)};
+            // Rows that close at the poles degenerate into single triangles.
+            b.triangle(p00, p01, p11, u00, {u11.x, u00.y}, u11, Vec3(0));
+            b.triangle(p00, p11, p10, u00, u11, {u00.x, u11.y}, Vec3(0));
+        }
+    return b.finish();
+}
+
+std::vector<Vec2> hemisphere(float radius, float centreY, bool top) {
+    std::vector<Vec2> points;
+    for (int r = 0; r <= kRings / 2; ++r) {
+        float t = glm::half_pi<float>() * static_cast<float>(r) / (kRings / 2);
+        float y = std::sin(t) * radius;
+        points.push_back({std::cos(t) * radius, centreY + (top ? y : -y)});
+    }
+    return points;
+}
+
+MeshData sphere() {
+    std::vector<Vec2> profile;
+    for (int r = 0; r <= kRings; ++r) {
+        float t = glm::pi<float>() * static_cast<float>(r) / kRings;
+        profile.push_back({std::sin(t) * 0.5f, -std::cos(t) * 0.5f});
+    }
+    return lathe(profile);
+}
+
+MeshData cylinder() { return lathe({{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}); }
+
+MeshData capsule() {
+    std::vector<Vec2> bottom = hemisphere(0.5f, -0.5f, false), top = hemisphere(0.5f, 0.5f, true);
+    std::vector<Vec2> profile(bottom.rbegin(), bottom.rend());
+    profile.insert(profile.end(), top.begin(), top.end());
+    return lathe(profile);
+}
+
+MeshData plane() {
+    MeshBuilder b;
+    b.quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, -1, 0});
+    return b.finish();
+}
+
+MeshData quad() {
+    MeshBuilder b;
+    b.triangle({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0, 1});
+    b.triangle({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 1}, {1, 0}, {0, 0}, {0, 0, 1});
+    return b.finish();
+}
+
+}  // namespace
+
+const MeshData& meshData(MeshKind kind) {
+    static const std::array<MeshData, kMeshKindCount> meshes = {cube(), sphere(), cylinder(), capsule(), plane(), quad()};
+    return meshes[static_cast<size_t>(kind)];
+}
+
+}  // namespace core
