@@ -1,0 +1,38 @@
+#pragma once
+// A physics-driven vehicle on four wheel colliders, steered by the tilt.
+#include "core/animation_curve.hpp"
+#include "core/component.hpp"
+#include "core/object.hpp"
+#include "core/physics.hpp"
+#include "core/reflection.hpp"
+
+#include <vector>
+
+namespace core {
+class GameObject;
+}
+
+class Car : public core::Behaviour {
+public:
+    float maxTorque = 50;
+    core::Ref<core::GameObject> centerOfMass;
+    std::vector<core::Ref<core::WheelCollider>> wheelColliders;
+    std::vector<core::Ref<core::GameObject>> tireMeshes;
+    static inline core::Ref<Car> Static;
+    core::Ref<core::Rigidbody> m_rigidBody;
+    float steer = 0;
+    int boostervalue = 0;
+    float speedLimit = 0;
+    float start = 0;
+    float End = 0;
+    core::AnimationCurve steerCurve;
+    float finalAngle = 0;
+    bool isonce = true;
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const core::Collision& collision) override;
+
+    static void describe(core::Describe<Car>& d);
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Spins decorative wheels a fixed angle per frame.
+#include "core/component.hpp"
+#include "core/reflection.hpp"
+
+class WheelMover : public core::Behaviour {
+public:
+    float turnSpeed = 10;
+    bool X = false;
+    bool Y = false;
+    bool Z = false;
+    float direction = 1;
+
+    void Update() override;
+
+    static void describe(core::Describe<WheelMover>& d);
+};
