@@ -3,14 +3,19 @@
 #include "app/check_assets.hpp"
 #include "app/frame_stats.hpp"
 #include "core/assets.hpp"
+#include "core/renderer.hpp"
 #include "core/report.hpp"
+#include "core/screenshot.hpp"
+#include "core/sdl_input.hpp"
 #include "core/settings_store.hpp"
+#include "core/window.hpp"
 #include "core/world.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 
 namespace app {
 
@@ -48,9 +53,17 @@ int run(const Options& options) {
     auto store = core::SettingsStore::open(storePath, log);
 
     bool headless = options.headless || options.checkAssets;
+    // The window goes before the world: the world's teardown still frees GL objects.
+    std::unique_ptr<core::Window> window;
     if (!headless) {
-        log.info("the window is not built yet; running headless");
-        headless = true;
+        core::WindowOptions windowOptions;
+        windowOptions.fullscreen = options.fullscreen;
+        std::string error;
+        window = core::Window::open(windowOptions, log, error);
+        if (!window) {
+            log.errorf("cannot open the window: {} (use --headless to run without one)", error);
+            return 2;
+        }
     }
 
     core::WorldOptions worldOptions;
@@ -64,6 +77,15 @@ int run(const Options& options) {
 
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
 
+    core::RealClock realClock;
+    std::unique_ptr<core::SdlInput> liveInput;
+    if (window) {
+        if (!world.system<core::RenderSystem>().attachWindow(*window)) return 2;
+        liveInput = std::make_unique<core::SdlInput>(*window);
+        world.input.setSource(liveInput.get());
+        world.setClock(&realClock);
+    }
+
     std::string scene = options.scene;
     if (scene.empty()) {
         const auto& scenes = world.assets().buildScenes();
@@ -73,6 +95,27 @@ int run(const Options& options) {
         }
         scene = scenes.front();
     }
+    std::unique_ptr<core::ScriptedInput> replay;
+    if (!options.replayPath.empty()) {
+        std::ifstream in(options.replayPath);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        if (!in || !(replay = core::ScriptedInput::parse(text, error))) {
+            log.errorf("cannot replay {}: {}", options.replayPath, in ? error : "cannot be read");
+            return 2;
+        }
+        world.input.setSource(replay.get());
+    }
+    std::ofstream record;
+    if (!options.recordPath.empty()) {
+        record.open(options.recordPath);
+        if (!record) {
+            log.errorf("cannot record to {}", options.recordPath);
+            return 2;
+        }
+        world.input.setObserver([&record](const core::InputEvent& e) { record << core::ScriptedInput::format(e) << '\n'; });
+    }
+
     if (!world.loadSceneNow(scene)) {
         log.errorf("cannot start: scene \"{}\" is missing or invalid", scene);
         return 2;
@@ -84,11 +127,23 @@ int run(const Options& options) {
         if (options.frames && world.time.frameCount >= *options.frames) break;
         if (options.seconds && world.time.unscaledTime >= *options.seconds - 1e-9) break;
         if (world.input.quitRequested()) break;
+        if (window && window->paused()) {
+            if (!window->waitWhilePaused()) break;
+            realClock = core::RealClock{};  // the time away is no frame
+        }
         auto frameStart = std::chrono::steady_clock::now();
         world.step();
         stats.addFrame(std::chrono::steady_clock::now() - frameStart, world.objectCount());
     }
     double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (!options.capturePath.empty()) {
+        std::string error;
+        if (!core::captureScreenshot(world, options.capturePath, 1, error)) {
+            log.errorf("cannot capture the last frame to {}: {}", options.capturePath, error);
+            return 1;
+        }
+    }
 
     if (!options.reportPath.empty()) {
         nlohmann::json report;

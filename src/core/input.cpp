@@ -129,7 +129,8 @@ void Input::poll(int64_t frame) {
     pointerDown_ = pointerUp_ = false;
     events_.clear();
     if (source_) source_->poll(frame, events_);
-    for (const InputEvent& e : events_) {
+    for (InputEvent& e : events_) {
+        e.frame = frame;
         apply(e);
         if (observer_) observer_(e);
     }

@@ -1,0 +1,140 @@
+// Engine object model: Update dispatch, Instantiate/Destroy, steady-state allocations.
+#include "core/assets.hpp"
+#include "core/game_object.hpp"
+#include "core/log.hpp"
+#include "core/prefab.hpp"
+#include "core/reflection.hpp"
+#include "core/settings_store.hpp"
+#include "core/world.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+namespace {
+std::atomic<size_t> gAllocations{0};
+}
+
+void* operator new(size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+class Spinner : public core::Behaviour {
+public:
+    float angle = 0;
+    void Update() override { angle += world().time.deltaTime; }
+    static void describe(core::Describe<Spinner>& d) { d.field("angle", &Spinner::angle); }
+};
+
+struct BareBase {
+    virtual ~BareBase() = default;
+    virtual void Update() = 0;
+};
+struct BareSpinner final : BareBase {
+    float angle = 0;
+    float* delta = nullptr;
+    void Update() override { angle += *delta; }
+};
+
+struct Fixture {
+    Fixture() : store(core::SettingsStore::open(":memory:", log)), world(log, *store, options()) {}
+    static core::WorldOptions options() {
+        core::WorldOptions o;
+        o.assetDir = assetDir().string();
+        return o;
+    }
+    static std::filesystem::path assetDir() {
+        static std::filesystem::path dir = [] {
+            auto d = std::filesystem::temp_directory_path() / "dm-core-bench";
+            std::filesystem::create_directories(d / "prefabs");
+            std::ofstream(d / "build.json") << R"({"scenes": []})";
+            std::string children;
+            for (int i = 0; i < 9; ++i)
+                children += std::string(i ? "," : "") + R"({"name": "Part)" + std::to_string(i) +
+                            R"(", "position": [0, 1, 0], "components": [{"type": "Spinner", "angle": 1}]})";
+            std::ofstream(d / "prefabs/ten.json")
+                << R"({"name": "Root", "components": [{"type": "Spinner"}], "children": [)" << children << "]}";
+            return d;
+        }();
+        return dir;
+    }
+    core::Log log;
+    std::unique_ptr<core::SettingsStore> store;
+    core::World world;
+};
+
+void UpdateDispatch(benchmark::State& state) {
+    Fixture f;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) f.world.createObject("S")->AddComponent<Spinner>();
+    f.world.step();
+    for (auto _ : state) f.world.step();
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BareVirtualLoop(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    float delta = 1.0f / 60;
+    std::vector<std::unique_ptr<BareBase>> objects;
+    for (int i = 0; i < count; ++i) {
+        auto s = std::make_unique<BareSpinner>();
+        s->delta = &delta;
+        objects.push_back(std::move(s));
+    }
+    for (auto _ : state)
+        for (auto& o : objects) o->Update();
+    state.counters["ns_per_component"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BareVirtualLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void InstantiateAndDestroyTenObjects(benchmark::State& state) {
+    Fixture f;
+    core::LoadContext ctx(&f.world.assets(), "bench");
+    core::Prefab prefab{f.world.assets().prefab("ten", ctx)};
+    if (!prefab) {
+        state.SkipWithError("template did not compile");
+        return;
+    }
+    for (auto _ : state) {
+        core::GameObject* root = f.world.Instantiate(prefab, {0, 0, 0}, core::identityQuat());
+        f.world.Destroy(root);
+        f.world.step();
+    }
+}
+BENCHMARK(InstantiateAndDestroyTenObjects)->Unit(benchmark::kMicrosecond);
+
+void SteadySceneAllocations(benchmark::State& state) {
+    Fixture f;
+    for (int i = 0; i < 1000; ++i) f.world.createObject("S")->AddComponent<Spinner>();
+    f.world.stepFrames(3);
+    size_t frames = 0;
+    size_t before = gAllocations.load();
+    for (auto _ : state) {
+        f.world.step();
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(std::max<size_t>(frames, 1));
+}
+BENCHMARK(SteadySceneAllocations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+DM_REGISTER_COMPONENT(Spinner);
+
+BENCHMARK_MAIN();
