@@ -1,0 +1,118 @@
+#pragma once
+// The end-of-run score card: banks the run's cash, records a better best
+// distance and counts the four figures up one after another.
+#include "core/animation_curve.hpp"
+#include "core/component.hpp"
+#include "core/game_object.hpp"
+#include "core/math.hpp"
+#include "core/text.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+enum class scorecardstates : int32_t { show_coins = 0, show_score, show_distance, show_bestdistance, show_buttons, None };
+
+constexpr auto enumNames(scorecardstates) {
+    return std::array<std::string_view, 6>{"show_coins",        "show_score",   "show_distance",
+                                           "show_bestdistance", "show_buttons", "None"};
+}
+
+class GameEnd : public core::Behaviour {
+public:
+    float TargetScoreCount = 0;
+    float toreachCoins = 0;
+    float toreachScore = 0;
+    float toreachBestDistance = 0;
+    float toreachDistance = 0;
+    float valueForScore = 0;
+    float ValueForBestScore = 0;
+    float valueForCoins = 0;
+    float valueForDistance = 0;
+    core::Ref<core::Text> finalDistance;
+    core::Ref<core::Text> finalCoins;
+    core::Ref<core::Text> finalScore;
+    core::Ref<core::Text> bestDistance;
+    core::Ref<core::GameObject> buttonGroup;
+    core::Ref<core::GameObject> newSticker;
+    scorecardstates presentstate = scorecardstates::show_coins;
+    // Raised once, with no arguments, when the buttons show; nothing subscribes today.
+    static inline std::vector<std::function<void()>> showAds;
+    bool isAchivedNewBest = false;
+
+    void Start() override;
+    void Update() override;
+
+    void ChangeCoinsCount(int newCoinCount);
+    void ChangeScoreCount(int newScoreCount);
+    void ChangeDistance(int newDistance);
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("TargetScoreCount", &GameEnd::TargetScoreCount)
+            .field("toreachCoins", &GameEnd::toreachCoins)
+            .field("toreachScore", &GameEnd::toreachScore)
+            .field("toreachBestDistance", &GameEnd::toreachBestDistance)
+            .field("toreachDistance", &GameEnd::toreachDistance)
+            .field("valueForScore", &GameEnd::valueForScore)
+            .field("ValueForBestScore", &GameEnd::ValueForBestScore)
+            .field("valueForCoins", &GameEnd::valueForCoins)
+            .field("valueForDistance", &GameEnd::valueForDistance)
+            .field("finalDistance", &GameEnd::finalDistance)
+            .field("finalCoins", &GameEnd::finalCoins)
+            .field("finalScore", &GameEnd::finalScore)
+            .field("bestDistance", &GameEnd::bestDistance)
+            .field("buttonGroup", &GameEnd::buttonGroup)
+            .field("newSticker", &GameEnd::newSticker)
+            .field("presentstate", &GameEnd::presentstate)
+            .field("isAchivedNewBest", &GameEnd::isAchivedNewBest)
+            .method("ChangeCoinsCount", &GameEnd::ChangeCoinsCount)
+            .method("ChangeScoreCount", &GameEnd::ChangeScoreCount)
+            .method("ChangeDistance", &GameEnd::ChangeDistance);
+    }
+
+private:
+    void bankResults();
+    void showButtons();
+};
+
+// Slides a panel element in from the side, holds it 3 s, slides it out to the
+// right and destroys it.
+class BestDistanceUIMover : public core::Behaviour {
+public:
+    core::AnimationCurve curve;
+    float speed = 1;
+    core::Vec3 targetToReach{0};
+    float move_delay_time = 0;
+    float incrementStep = 0;
+    // The element moved; a transform is reached through its object.
+    core::Ref<core::GameObject> thisTransform;
+    bool QuickSlideOnEnable = true;
+    core::Vec3 quickSlideDistance{-200, 0, 0};
+    bool isDelay = false;
+    bool doOnce = true;
+
+    void Start() override;
+    void Update() override;
+    void Delay();
+    void lateHide();
+
+    template <class D>
+    static void describe(D& d) {
+        using T = BestDistanceUIMover;
+        d.field("curve", &T::curve)
+            .field("speed", &T::speed)
+            .field("targetToReach", &T::targetToReach)
+            .field("move_delay_time", &T::move_delay_time)
+            .field("incrementStep", &T::incrementStep)
+            .field("thisTransform", &T::thisTransform)
+            .field("QuickSlideOnEnable", &T::QuickSlideOnEnable)
+            .field("quickSlideDistance", &T::quickSlideDistance)
+            .field("isDelay", &T::isDelay)
+            .field("doOnce", &T::doOnce)
+            .method("Delay", &T::Delay)
+            .method("lateHide", &T::lateHide);
+    }
+};

@@ -1,0 +1,88 @@
+#pragma once
+// The heads-up display of a run: counters, health bar, the on-screen buttons,
+// the nitrous boost and the hand-over to the score card when the vehicle dies.
+#include "core/component.hpp"
+#include "core/game_object.hpp"
+#include "core/text.hpp"
+
+#include <string>
+
+namespace core {
+class Image;
+}
+
+class Tovik_IngameUiControl : public core::Behaviour {
+public:
+    core::Ref<core::GameObject> ResumeMenuParent;
+    core::Ref<core::GameObject> GameEndMenuParent;
+    core::Ref<core::GameObject> HudMenu;
+    int inGameKillsCount = 0;
+    int inGameCashCount = 0;
+    int inGameNitrousCount = 2;
+    int inGameDistance = 0;
+    core::Ref<core::Text> cashCountText;
+    core::Ref<core::Text> ZombiekillsText;
+    core::Ref<core::Text> ZombiekillsTextfinal;
+    core::Ref<core::Text> ScoreText;
+    core::Ref<core::Text> distanceCountText;
+    core::Ref<core::Text> bestDistancecount;
+    static inline core::Ref<Tovik_IngameUiControl> Static;
+    bool isN2o = false;
+    core::Ref<core::Text> nitrousCount_ForButtonMode;
+    core::Ref<core::Text> nitrousCount_ForAccelarationMode;
+    core::Ref<core::Image> playerhealthimage;
+    bool doOnce = false;
+    float distanceCount = 0;
+    // The maker's social page opened by "FbLike"; a setting of the scene data.
+    std::string socialPageUrl;
+
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+
+    void OnButtonClick(std::string ButtonName);
+    void DecreasePlayerHealth();
+    void bootupN2OSpeed();
+    void DisableN2oSpeed();
+    void GameEnd();
+    void lateActiveGameEndMenu();
+
+    template <class D>
+    static void describe(D& d) {
+        using T = Tovik_IngameUiControl;
+        d.field("ResumeMenuParent", &T::ResumeMenuParent)
+            .field("GameEndMenuParent", &T::GameEndMenuParent)
+            .field("HudMenu", &T::HudMenu)
+            .field("inGameKillsCount", &T::inGameKillsCount)
+            .field("inGameCashCount", &T::inGameCashCount)
+            .field("inGameNitrousCount", &T::inGameNitrousCount)
+            .field("inGameDistance", &T::inGameDistance)
+            .field("cashCountText", &T::cashCountText)
+            .field("ZombiekillsText", &T::ZombiekillsText)
+            .field("ZombiekillsTextfinal", &T::ZombiekillsTextfinal)
+            .field("ScoreText", &T::ScoreText)
+            .field("distanceCountText", &T::distanceCountText)
+            .field("bestDistancecount", &T::bestDistancecount)
+            .field("isN2o", &T::isN2o)
+            .field("nitrousCount_ForButtonMode", &T::nitrousCount_ForButtonMode)
+            .field("nitrousCount_ForAccelarationMode", &T::nitrousCount_ForAccelarationMode)
+            .field("playerhealthimage", &T::playerhealthimage)
+            .field("doOnce", &T::doOnce)
+            .field("distanceCount", &T::distanceCount)
+            .field("socialPageUrl", &T::socialPageUrl)
+            .method("OnButtonClick", &T::OnButtonClick)
+            .method("DecreasePlayerHealth", &T::DecreasePlayerHealth)
+            .method("bootupN2OSpeed", &T::bootupN2OSpeed)
+            .method("DisableN2oSpeed", &T::DisableN2oSpeed)
+            .method("GameEnd", &T::GameEnd)
+            .method("lateActiveGameEndMenu", &T::lateActiveGameEndMenu);
+    }
+
+private:
+    void refreshCounters(bool runStarted);
+    void handleBackKey(bool runOver);
+    void handleDesktopControls();
+    void pause();
+    void resume();
+    void fireGun(int gun);
+};

@@ -1,0 +1,61 @@
+#pragma once
+// The two wallets on the coin total "TotalCoins": TotalCoins2 for the car-era
+// menus (a UI text), TotalCoins for the bike-era store screens (a 3D text).
+// Both keep a copy for affordability checks and refresh it only after their own
+// changes; callers compare the price with the copy before they subtract.
+#include "core/component.hpp"
+#include "core/text.hpp"
+
+class TotalCoins2 : public core::Behaviour {
+public:
+    static inline core::Ref<TotalCoins2> Static;
+    core::Ref<core::Text> TotalCoinstext;
+    int totalCoins = 0;
+
+    void Start() override;
+    void Update() override;
+
+    void UpdateCoins();
+    void AddCoins(int AddingCoins);
+    void SubtractCoins(int SubtractingCoins);
+    int getCoinCount() const;
+    // Erases the whole store; the copy and the text keep the old total.
+    void ClearCoins();
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("TotalCoinstext", &TotalCoins2::TotalCoinstext)
+            .field("totalCoins", &TotalCoins2::totalCoins)
+            .method("UpdateCoins", &TotalCoins2::UpdateCoins)
+            .method("AddCoins", &TotalCoins2::AddCoins)
+            .method("SubtractCoins", &TotalCoins2::SubtractCoins)
+            .method("ClearCoins", &TotalCoins2::ClearCoins);
+    }
+};
+
+class TotalCoins : public core::Behaviour {
+public:
+    int totalCoins = 0;
+    core::Ref<core::TextMesh> coinsTxt;
+    static inline core::Ref<TotalCoins> staticInstance;
+
+    void Start() override;
+    void Update() override;
+
+    void UpdateCoins();
+    void AddCoins(int coins);
+    void deductCoins(int coins);
+    int getCoinCount() const;
+    // Erases the whole store and shows 0.
+    void ClearCoins();
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("totalCoins", &TotalCoins::totalCoins)
+            .field("coinsTxt", &TotalCoins::coinsTxt)
+            .method("UpdateCoins", &TotalCoins::UpdateCoins)
+            .method("AddCoins", &TotalCoins::AddCoins)
+            .method("deductCoins", &TotalCoins::deductCoins)
+            .method("ClearCoins", &TotalCoins::ClearCoins);
+    }
+};
