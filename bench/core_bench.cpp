@@ -36,16 +36,6 @@ public:
     static void describe(core::Describe<Spinner>& d) { d.field("angle", &Spinner::angle); }
 };
 
-struct BareBase {
-    virtual ~BareBase() = default;
-    virtual void Update() = 0;
-};
-struct BareSpinner final : BareBase {
-    float angle = 0;
-    float* delta = nullptr;
-    void Update() override { angle += *delta; }
-};
-
 struct Fixture {
     Fixture() : store(core::SettingsStore::open(":memory:", log)), world(log, *store, options()) {}
     static core::WorldOptions options() {
@@ -73,32 +63,25 @@ struct Fixture {
     core::World world;
 };
 
+// A whole frame; the empty-world run gives the fixed cost of the other phases.
 void UpdateDispatch(benchmark::State& state) {
     Fixture f;
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) f.world.createObject("S")->AddComponent<Spinner>();
     f.world.step();
     for (auto _ : state) f.world.step();
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
 }
-BENCHMARK(UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateDispatch)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The same components, called through a plain loop of virtual calls.
 void BareVirtualLoop(benchmark::State& state) {
+    Fixture f;
     const int count = static_cast<int>(state.range(0));
-    float delta = 1.0f / 60;
-    std::vector<std::unique_ptr<BareBase>> objects;
-    for (int i = 0; i < count; ++i) {
-        auto s = std::make_unique<BareSpinner>();
-        s->delta = &delta;
-        objects.push_back(std::move(s));
-    }
+    std::vector<core::Component*> components;
+    for (int i = 0; i < count; ++i) components.push_back(f.world.createObject("S")->AddComponent<Spinner>());
+    f.world.step();
     for (auto _ : state)
-        for (auto& o : objects) o->Update();
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+        for (core::Component* c : components) c->Update();
 }
 BENCHMARK(BareVirtualLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
