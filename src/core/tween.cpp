@@ -117,6 +117,7 @@ void Tweens::advance(Tween& tween, float deltaTime) {
     const bool done = local >= tween.duration - kTimeSlack;
     const float t = done ? 1.0f : std::clamp(local / tween.duration, 0.0f, 1.0f);
     if (tween.punch) tween.set(tween.from + tween.to * punchShape(t));
+    else if (done) tween.set(tween.to);  // exactly, whatever the easing's rounding
     else tween.set(tween.from + (tween.to - tween.from) * ease(tween.options.ease, t));
     if (!done) return;
     tween.finished = true;

@@ -8,7 +8,7 @@
 //   world().system<core::Tweens>().moveLocal(gameObject(), startPos, 1.0f,
 //       {.ease = core::Ease::InOutBack, .owner = this, .onComplete = [this] { tweenComplete(); }});
 //
-// The UI helpers (anchored position, fill amount, alpha) are in tween_ui.hpp.
+// The UI tweens (anchored position, fill amount, alpha) are in tween_ui.hpp.
 #include "core/easing.hpp"
 #include "core/engine_system.hpp"
 #include "core/math.hpp"
@@ -31,7 +31,7 @@ struct TweenOptions {
     // Optional: a component whose death also stops the tween (the one the
     // completion callback calls into).
     Object* owner = nullptr;
-    std::function<void()> onComplete;  // once, after the final value is written
+    std::function<void()> onComplete = {};  // once, after the final value is written
 };
 
 // Zero means none.

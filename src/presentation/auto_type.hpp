@@ -1,0 +1,25 @@
+#pragma once
+// Typewriter text: types a message into a UI text one character at a time,
+// a frame and `letterPause` seconds of scaled time apart.
+#include "core/component.hpp"
+#include "core/routine.hpp"
+#include "core/text.hpp"
+
+#include <string>
+
+class AutoType : public core::Behaviour {
+public:
+    float letterPause = 0.2f;
+    std::string message;
+
+    // Sets `message`, clears `txt` and starts typing into it.
+    void typeText(core::Text& txt, std::string messg);
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("letterPause", &AutoType::letterPause).field("message", &AutoType::message);
+    }
+
+private:
+    core::Routine TypeText(core::Ref<core::Text> txt);
+};

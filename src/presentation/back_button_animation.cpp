@@ -1,0 +1,17 @@
+#include "presentation/back_button_animation.hpp"
+
+#include "core/tween_ui.hpp"
+#include "core/ui_rect_transform.hpp"
+#include "core/world.hpp"
+
+DM_REGISTER_COMPONENT(BackButtonAnimation);
+
+void BackButtonAnimation::Start() {
+    auto* rect = gameObject().GetComponent<core::RectTransform>();
+    if (!rect) {
+        world().log().warningf("BackButtonAnimation on '{}': no RectTransform to move", gameObject().name);
+        return;
+    }
+    core::tweenAnchoredY(world().system<core::Tweens>(), *rect, yAxis, time,
+                         {.ease = core::Ease::OutBounce, .delay = delay});
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Curve-driven loops over progress 0…1: a turn about Z, a flat scale and a
+// light's intensity, each read from a curve set in the scene data.
+#include "core/animation_curve.hpp"
+#include "core/component.hpp"
+#include "core/game_object.hpp"
+#include "core/render_components.hpp"
+
+// Advances, evaluates at the advanced point, then wraps past 1; so the value on
+// the wrapping frame is read slightly beyond 1. Intended.
+class curveRotation : public core::Behaviour {
+public:
+    core::AnimationCurve curve;
+    float speed = 0;
+    float increment = 0;
+    core::Ref<core::GameObject> thisTransform;
+
+    void Start() override;
+    void Update() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("curve", &curveRotation::curve)
+            .field("speed", &curveRotation::speed)
+            .field("increment", &curveRotation::increment)
+            .field("thisTransform", &curveRotation::thisTransform);
+    }
+};
+
+// As curveRotation; the local scale becomes (value, value, 1).
+class curveScale : public core::Behaviour {
+public:
+    core::AnimationCurve curve;
+    float speed = 0;
+    float increment = 0;
+    core::Ref<core::GameObject> thisTransform;
+
+    void Start() override;
+    void Update() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("curve", &curveScale::curve)
+            .field("speed", &curveScale::speed)
+            .field("increment", &curveScale::increment)
+            .field("thisTransform", &curveScale::thisTransform);
+    }
+};
+
+// Unlike the two above it evaluates first, then advances and wraps in the
+// same step. Intended.
+class curveLightIntensityChange : public core::Behaviour {
+public:
+    core::AnimationCurve curve;
+    float speed = 1;
+    float incrementStep = 0;
+    core::Ref<core::Light> thisLight;
+
+    void Start() override;
+    void Update() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("curve", &curveLightIntensityChange::curve)
+            .field("speed", &curveLightIntensityChange::speed)
+            .field("incrementStep", &curveLightIntensityChange::incrementStep)
+            .field("thisLight", &curveLightIntensityChange::thisLight);
+    }
+};

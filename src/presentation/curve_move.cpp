@@ -1,0 +1,30 @@
+#include "presentation/curve_move.hpp"
+
+#include "core/world.hpp"
+
+DM_REGISTER_COMPONENT(curveMove);
+
+namespace {
+constexpr float kLifetimeAfterStart = 4;  // seconds of gliding before the component goes
+}
+
+void curveMove::Start() {
+    thisTransform = &gameObject();
+    targetToReach = transform().position();
+    if (QuickSlideOnEnable) transform().translate(quickSlideDistance);
+    invoke("Delay", move_delay_time);
+}
+
+void curveMove::Delay() {
+    isDelay = true;
+    world().Destroy(this, kLifetimeAfterStart);
+}
+
+void curveMove::Update() {
+    if (!isDelay) return;
+    core::GameObject* target = thisTransform.get();
+    if (!target) return;
+    core::Transform& t = target->transform;
+    t.setPosition(core::lerp(t.position(), targetToReach, curve.evaluate(incrementStep)));
+    incrementStep += speed * world().time.deltaTime;
+}

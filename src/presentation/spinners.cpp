@@ -1,0 +1,30 @@
+#include "presentation/spinners.hpp"
+
+#include "core/world.hpp"
+
+DM_REGISTER_COMPONENT(left_wheel_spin_animation);
+DM_REGISTER_COMPONENT(right_wheel_spin_animation);
+DM_REGISTER_COMPONENT(Rotacion);
+DM_REGISTER_COMPONENT(ObjectRotator);
+
+namespace {
+constexpr float kWheelDegreesPerSecond = 90;
+}
+
+void left_wheel_spin_animation::Update() {
+    transform().rotate(core::kUp, kWheelDegreesPerSecond * world().time.deltaTime);
+}
+
+void right_wheel_spin_animation::Update() {
+    transform().rotate(core::kUp, -kWheelDegreesPerSecond * world().time.deltaTime);
+}
+
+void Rotacion::Update() { transform().rotate(core::kUp, speed * world().time.deltaTime); }
+
+void ObjectRotator::OnEnable() { turn(); }
+
+void ObjectRotator::Update() { turn(); }
+
+void ObjectRotator::turn() {
+    if (core::GameObject* target = objtransform.get()) target->transform.rotate(_rotation);
+}
