@@ -1,0 +1,26 @@
+#pragma once
+// A holder that catches one climbing zombie and drops it when a traffic car
+// touches the holder.
+#include "core/component.hpp"
+#include "core/object.hpp"
+#include "core/physics.hpp"
+#include "core/reflection.hpp"
+
+namespace core {
+class GameObject;
+}
+
+class ZombieDetection : public core::Behaviour {
+public:
+    core::Ref<core::GameObject> attachedzombie;
+    bool attached = false;
+    bool isAttached = false;
+
+    void OnTriggerEnter(core::Collider& other) override;
+
+    static void describe(core::Describe<ZombieDetection>& d);
+
+private:
+    void catchZombie(core::GameObject& zombie);
+    void dropZombie();
+};

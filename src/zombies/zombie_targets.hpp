@@ -1,0 +1,30 @@
+#pragma once
+// The free places on each side of the vehicle, claimed and given back by the
+// smart zombies. Class-wide: shared by every zombie of the scene.
+#include "core/component.hpp"
+#include "core/object.hpp"
+#include "core/reflection.hpp"
+
+#include <vector>
+
+namespace core {
+class GameObject;
+}
+
+class ZombiestargetLeft : public core::Behaviour {
+public:
+    static inline std::vector<core::Ref<core::GameObject>> Avalabletargets;
+
+    void OnEnable() override;
+
+    static void describe(core::Describe<ZombiestargetLeft>&) {}
+};
+
+class ZombiestargetRight : public core::Behaviour {
+public:
+    static inline std::vector<core::Ref<core::GameObject>> Avalabletargets;
+
+    void OnEnable() override;
+
+    static void describe(core::Describe<ZombiestargetRight>&) {}
+};
