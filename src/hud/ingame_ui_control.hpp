@@ -11,6 +11,8 @@ namespace core {
 class Image;
 }
 
+enum class HudButton;
+
 class Tovik_IngameUiControl : public core::Behaviour {
 public:
     core::Ref<core::GameObject> ResumeMenuParent;
@@ -79,10 +81,14 @@ public:
     }
 
 private:
+    void readNitrousCharges();
+    void showBestDistance();
     void refreshCounters(bool runStarted);
     void handleBackKey(bool runOver);
     void handleDesktopControls();
+    void press(HudButton button);
     void pause();
     void resume();
-    void fireGun(int gun);
+    void pressNitrous();
+    void fireGun(HudButton button);
 };
