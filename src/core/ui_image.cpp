@@ -21,7 +21,7 @@ bool FieldCodec<Rect>::read(const Json& j, Rect& out, LoadContext& ctx) {
 }
 
 Box Image::filledRect(const Box& rect) const {
-    if (type != ImageType::Filled) return rect;
+    if (imageType != ImageType::Filled) return rect;
     const int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
     const float extent = (rect.max[axis] - rect.min[axis]) * fillAmount;
     Box filled = rect;
@@ -31,7 +31,7 @@ Box Image::filledRect(const Box& rect) const {
 }
 
 void Image::paint(UiPainter& painter, const Box& rect, const Color& tint) {
-    if (type == ImageType::Filled && fillAmount <= 0) return;
+    if (imageType == ImageType::Filled && fillAmount <= 0) return;
     painter.fill(filledRect(rect), tinted(color, tint));
 }
 

@@ -48,7 +48,7 @@ class Image : public Graphic {
 public:
     // Filled images show the `fillAmount` share of their rectangle, growing
     // from the left (or bottom) edge, or from the right (top) with fillOrigin 1.
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     UnitInterval fillAmount{1};
@@ -62,7 +62,7 @@ public:
     static void describe(D& d) {
         d.field("color", &Image::color)
             .field("raycastTarget", &Image::raycastTarget)
-            .field("type", &Image::type)
+            .field("imageType", &Image::imageType)
             .field("fillMethod", &Image::fillMethod)
             .field("fillOrigin", &Image::fillOrigin)
             .field("fillAmount", &Image::fillAmount);
