@@ -6,6 +6,15 @@
 #include "core/game_object.hpp"
 #include "core/render_components.hpp"
 
+// curveRotation and curveScale carry the same data.
+template <class T, class D>
+void describeCurveLoop(D& d) {
+    d.field("curve", &T::curve)
+        .field("speed", &T::speed)
+        .field("increment", &T::increment)
+        .field("thisTransform", &T::thisTransform);
+}
+
 // Advances, evaluates at the advanced point, then wraps past 1; so the value on
 // the wrapping frame is read slightly beyond 1. Intended.
 class curveRotation : public core::Behaviour {
@@ -20,10 +29,7 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("curve", &curveRotation::curve)
-            .field("speed", &curveRotation::speed)
-            .field("increment", &curveRotation::increment)
-            .field("thisTransform", &curveRotation::thisTransform);
+        describeCurveLoop<curveRotation>(d);
     }
 };
 
@@ -40,10 +46,7 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("curve", &curveScale::curve)
-            .field("speed", &curveScale::speed)
-            .field("increment", &curveScale::increment)
-            .field("thisTransform", &curveScale::thisTransform);
+        describeCurveLoop<curveScale>(d);
     }
 };
 

@@ -117,8 +117,9 @@ TEST_F(TweenTest, DestroyedTargetStopsSilently) {
 TEST_F(TweenTest, DestroyedOwnerStopsTheTweenBeforeItsCallback) {
     tweens.moveLocal(*go, {10, 0, 0}, 1.0f, counting());
     world->stepFrames(10);
-    const float reached = x();
     world->Destroy(watcher);
+    world->step();  // removal happens at the end of this frame
+    const float reached = x();
     world->stepFrames(120);
     EXPECT_FLOAT_EQ(x(), reached);
     EXPECT_EQ(tweens.count(), 0u);
