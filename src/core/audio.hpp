@@ -26,6 +26,7 @@
 
 namespace core {
 
+class Audio;
 class AudioBackend;
 class World;
 
@@ -33,7 +34,7 @@ class World;
 // length is known from the recipe either way.
 struct AudioClip {
     std::string name;
-    std::vector<float> samples;
+    std::vector<float> samples = {};
     int sampleRate = 22050;
     float length = 0;  // seconds
 };
@@ -65,14 +66,18 @@ public:
 private:
     friend class Audio;
     struct Voice {
-        const AudioClip* clip = nullptr;
-        float position = 0;  // seconds into the clip
+        const AudioClip* clip = nullptr;  // null: silent
+        float position = 0;               // seconds into the clip
         float volumeScale = 1;
-        bool looping = false;
-        int backendVoice = -1;  // -1: not handed to the backend yet
+        bool handedOver = false;          // the backend has been told
+        int backendVoice = -1;
     };
+    static constexpr size_t kMaxOneShots = 8;  // a flood of shots drops the oldest
+
     Audio& audio() const;
-    void start(Voice& voice, const AudioClip* played, float volumeScale, bool looping);
+    void stopVoice(Voice& voice);
+    // False once the voice has run out.
+    bool advance(Voice& voice, float seconds, bool looping);
     void advance(float seconds);
 
     Voice main_;
@@ -109,7 +114,7 @@ private:
     friend class AudioListener;
     void add(AudioSource& source);
     void remove(AudioSource& source);
-    void release(AudioSource& source);
+    void stopVoice(int backendVoice);
     void loadClips();
 
     World& world_;
