@@ -26,6 +26,8 @@
 //                clawing; "isClimb" - arms raised and held; "Run" - fast wide
 //                swing, body leaning forward; "Walk" - slow swing; none - rest.
 //                A new pose blends in over `blendTime` (a fall over `fallTime`).
+//                Pivot "Body" at the hips and hang the arms and head below it,
+//                so they lean and fall with it.
 //   "None"     - parameters only.
 //
 // Independent of the rig, a non-empty `clip` plays while the animator is
