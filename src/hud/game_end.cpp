@@ -1,0 +1,141 @@
+#include "hud/game_end.hpp"
+
+#include "core/settings_store.hpp"
+#include "core/world.hpp"
+#include "hud/ingame_ui_control.hpp"
+#include "hud/round_half_even.hpp"
+#include "persistence/keys.hpp"
+#include "run/scene_refs.hpp"
+
+#include <string>
+#include <string_view>
+
+DM_REGISTER_COMPONENT(GameEnd);
+DM_REGISTER_COMPONENT(BestDistanceUIMover);
+
+namespace {
+
+// Per frame, not per second: the count-up runs on frames, also while paused.
+constexpr float kCountStep = 0.1f;
+constexpr std::string_view kDistanceSuffix = "  M";
+constexpr core::Vec3 kSlideOut{800, 0, 0};
+constexpr float kHoldSeconds = 3;
+constexpr float kGoneAfterSeconds = 5;
+constexpr float kArrivedWithin = 0.1f;
+
+void setText(const core::Ref<core::Text>& text, int value, std::string_view suffix = {}) {
+    if (core::Text* t = text.get()) {
+        t->text = std::to_string(value);
+        t->text += suffix;
+    }
+}
+
+// One frame of a row; true once the shown figure stands at its target.
+bool countUp(float& shown, float target, const core::Ref<core::Text>& text, std::string_view suffix = {}) {
+    shown = shown + (target - shown) * kCountStep;
+    const int rounded = roundHalfEven(shown);
+    setText(text, rounded, suffix);
+    return rounded == roundHalfEven(target);
+}
+
+}  // namespace
+
+// ---- GameEnd
+
+void GameEnd::Start() {
+    bankResults();
+    presentstate = scorecardstates::show_coins;
+    setActiveIfSet(buttonGroup, false);
+    setActiveIfSet(newSticker, false);
+}
+
+void GameEnd::bankResults() {
+    const Tovik_IngameUiControl* hud = Tovik_IngameUiControl::Static.get();
+    if (!hud) {
+        world().log().error("GameEnd: no HUD in this scene; nothing banked");
+        return;
+    }
+    core::SettingsStore& store = world().store();
+    toreachCoins = static_cast<float>(hud->inGameKillsCount);
+    toreachScore = TargetScoreCount = static_cast<float>(hud->inGameCashCount);
+    keys::addInt(store, keys::TotalCoins, hud->inGameCashCount);
+    toreachDistance = static_cast<float>(hud->inGameDistance);
+
+    const float storedBest = keys::getFloat(store, keys::BestDistance);
+    toreachBestDistance = static_cast<float>(roundHalfEven(storedBest));
+    if (storedBest < static_cast<float>(hud->inGameDistance)) {
+        isAchivedNewBest = true;
+        toreachBestDistance = static_cast<float>(hud->inGameDistance);
+        keys::setFloat(store, keys::BestDistance, static_cast<float>(hud->inGameDistance));
+    }
+}
+
+void GameEnd::Update() {
+    switch (presentstate) {
+        case scorecardstates::show_coins:
+            if (countUp(valueForCoins, toreachCoins, finalCoins)) presentstate = scorecardstates::show_score;
+            break;
+        case scorecardstates::show_score:
+            if (countUp(valueForScore, toreachScore, finalScore)) presentstate = scorecardstates::show_distance;
+            break;
+        case scorecardstates::show_distance:
+            if (countUp(valueForDistance, toreachDistance, finalDistance, kDistanceSuffix))
+                presentstate = scorecardstates::show_bestdistance;
+            break;
+        case scorecardstates::show_bestdistance:
+            if (countUp(ValueForBestScore, toreachBestDistance, bestDistance, kDistanceSuffix))
+                presentstate = scorecardstates::show_buttons;
+            break;
+        case scorecardstates::show_buttons:
+            showButtons();
+            presentstate = scorecardstates::None;
+            break;
+        case scorecardstates::None: break;
+    }
+}
+
+void GameEnd::showButtons() {
+    if (isAchivedNewBest) setActiveIfSet(newSticker, true);
+    setActiveIfSet(buttonGroup, true);
+    // A copy, so a subscriber may join or leave while it is called.
+    const auto subscribers = showAds;
+    for (const auto& notify : subscribers)
+        if (notify) notify();
+}
+
+void GameEnd::ChangeCoinsCount(int newCoinCount) { setText(finalCoins, newCoinCount); }
+
+void GameEnd::ChangeScoreCount(int newScoreCount) { setText(finalScore, newScoreCount); }
+
+void GameEnd::ChangeDistance(int newDistance) { setText(finalDistance, newDistance); }
+
+// ---- BestDistanceUIMover
+
+void BestDistanceUIMover::Start() {
+    thisTransform = &gameObject();
+    targetToReach = transform().position();
+    if (QuickSlideOnEnable) transform().translate(quickSlideDistance, core::Space::Self);
+    invoke("Delay", move_delay_time);
+}
+
+void BestDistanceUIMover::Delay() { isDelay = true; }
+
+void BestDistanceUIMover::Update() {
+    core::GameObject* element = thisTransform.get();
+    if (!isDelay || !element) return;
+    core::Transform& moved = element->transform;
+    moved.setPosition(core::lerp(moved.position(), targetToReach, curve.evaluate(incrementStep)));
+    incrementStep += speed * world().time.deltaTime;
+    if (glm::distance(moved.position(), targetToReach) < kArrivedWithin && doOnce) {
+        doOnce = false;
+        invoke("lateHide", kHoldSeconds);
+    }
+}
+
+void BestDistanceUIMover::lateHide() {
+    core::GameObject* element = thisTransform.get();
+    if (!element) return;
+    targetToReach = element->transform.position() + kSlideOut;
+    world().Destroy(element, kGoneAfterSeconds);
+    incrementStep = 0;
+}

@@ -1,0 +1,244 @@
+#include "hud/ingame_ui_control.hpp"
+
+#include "core/audio.hpp"
+#include "core/device_url.hpp"
+#include "core/settings_store.hpp"
+#include "core/ui_image.hpp"
+#include "core/world.hpp"
+#include "hud/hud_buttons.hpp"
+#include "hud/round_half_even.hpp"
+#include "persistence/keys.hpp"
+#include "run/camera_rig.hpp"
+#include "run/game_controller.hpp"
+#include "run/guns.hpp"
+#include "run/player_car_control.hpp"
+#include "run/scene_refs.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+DM_REGISTER_COMPONENT(Tovik_IngameUiControl);
+
+namespace {
+
+// Charges every run of vehicle 0, 1, 2 starts with, before the bought bonus.
+constexpr std::array<int, 3> kBaseNitrousByVehicle{2, 3, 4};
+constexpr float kBoostSpeedFactor = 1.5f;
+constexpr float kNormalSpeedFactor = 1;
+constexpr float kBoostSeconds = 5;
+constexpr float kBoostFieldOfView = 90;
+constexpr float kHealthPerHit = 0.0005f;
+constexpr float kEndPanelDelay = 0.5f;
+constexpr int kScorePerKill = 5;
+constexpr int kSceneAfterRun = 1;  // the splash, by build position
+constexpr const char* kMenuScene = "MainMenu";
+
+int saturatingAdd(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+void setText(const core::Ref<core::Text>& text, std::string value) {
+    if (core::Text* t = text.get()) t->text = std::move(value);
+}
+
+bool isActive(const core::Ref<core::GameObject>& object) {
+    const core::GameObject* o = object.get();
+    return o && o->activeInHierarchy();
+}
+
+// The sound controller joins these four when it lands.
+void click() {}
+void toggleMute() {}
+void setEngineSoundObjectActive(bool) {}
+void setBoosterVolume(float) {}
+
+void switchNitrousEffect(bool on) {
+    if (carParticleController* flames = carParticleController::Static.get()) flames->SwithchNitrousEffect(on);
+}
+
+}  // namespace
+
+void Tovik_IngameUiControl::OnEnable() { setActiveIfSet(HudMenu, false); }
+
+void Tovik_IngameUiControl::Start() {
+    Static = this;
+    readNitrousCharges();
+    showBestDistance();
+}
+
+void Tovik_IngameUiControl::readNitrousCharges() {
+    const core::SettingsStore& store = world().store();
+    const int vehicle = keys::getInt(store, keys::VehicleIndex);
+    // Any other index keeps the charges the run was created with.
+    if (vehicle < 0 || vehicle >= static_cast<int>(keys::kNitrousByVehicle.size())) return;
+    const auto index = static_cast<size_t>(vehicle);
+    inGameNitrousCount = saturatingAdd(keys::getInt(store, keys::kNitrousByVehicle[index]), kBaseNitrousByVehicle[index]);
+}
+
+void Tovik_IngameUiControl::showBestDistance() {
+    core::SettingsStore& store = world().store();
+    if (keys::getFloat(store, keys::BestDistance) < static_cast<float>(inGameDistance))
+        keys::setFloat(store, keys::BestDistance, static_cast<float>(inGameDistance));
+    // Shortest form: a whole number shows without a decimal point.
+    setText(bestDistancecount, fmt::format("{}", keys::getFloat(store, keys::BestDistance)));
+}
+
+void Tovik_IngameUiControl::Update() {
+    const GameController* run = GameController::Static.get();
+    const bool runOver = run && run->isgameOver;
+    if (!runOver) refreshCounters(run && run->isGameStarted);
+    handleBackKey(runOver);
+    handleDesktopControls();
+}
+
+void Tovik_IngameUiControl::refreshCounters(bool runStarted) {
+    if (runStarted) {
+        distanceCount += world().time.deltaTime;
+        inGameDistance = roundHalfEven(distanceCount);
+        setText(distanceCountText, std::to_string(inGameDistance) + " m");
+    }
+    setText(ZombiekillsText, std::to_string(inGameKillsCount));
+    setText(ZombiekillsTextfinal, std::to_string(inGameKillsCount));
+    setText(ScoreText, std::to_string(static_cast<int64_t>(inGameKillsCount) * kScorePerKill));
+    setText(cashCountText, std::to_string(inGameCashCount));
+    setText(nitrousCount_ForButtonMode, std::to_string(inGameNitrousCount));
+    setText(nitrousCount_ForAccelarationMode, std::to_string(inGameNitrousCount));
+}
+
+void Tovik_IngameUiControl::handleBackKey(bool runOver) {
+    bool released = false;
+    for (core::Key key : kHudBackKeys) released = released || world().input.getKeyUp(key);
+    if (!released) return;
+    if (runOver) world().loadSceneAsync(kSceneAfterRun);
+    else if (isActive(ResumeMenuParent)) resume();
+    else if (isActive(HudMenu)) pause();
+}
+
+void Tovik_IngameUiControl::handleDesktopControls() {
+    if (!isActive(HudMenu)) return;
+    for (const HudKeyBinding& binding : kHudKeyBindings)
+        if (world().input.getKeyDown(binding.key)) OnButtonClick(std::string(binding.button));
+}
+
+void Tovik_IngameUiControl::OnButtonClick(std::string ButtonName) {
+    if (const std::optional<HudButton> button = findHudButton(ButtonName)) press(*button);
+}
+
+void Tovik_IngameUiControl::press(HudButton button) {
+    switch (button) {
+        case HudButton::Pause: pause(); break;
+        case HudButton::Resume: resume(); break;
+        case HudButton::N20: pressNitrous(); break;
+        case HudButton::PlayAgain:
+            click();
+            world().loadScene(world().activeScene().name);
+            break;
+        case HudButton::Home:
+            setActiveIfSet(ResumeMenuParent, false);
+            click();
+            world().loadSceneAsync(kMenuScene);
+            break;
+        case HudButton::Topleft:
+        case HudButton::TopRight:
+        case HudButton::BottomLeft:
+        case HudButton::BottomRight: fireGun(button); break;
+        case HudButton::FbLike:
+            core::openBrowserUrl(socialPageUrl, world().log(), {.headless = world().options().headless});
+            click();
+            break;
+        case HudButton::TestEndScreen: lateActiveGameEndMenu(); break;
+    }
+}
+
+void Tovik_IngameUiControl::pause() {
+    world().log().info("Pressed");
+    world().time.timeScale = 0;
+    setActiveIfSet(HudMenu, false);
+    setActiveIfSet(ResumeMenuParent, true);
+    setEngineSoundObjectActive(false);
+    click();
+    toggleMute();
+}
+
+void Tovik_IngameUiControl::resume() {
+    world().time.timeScale = 1;
+    setActiveIfSet(ResumeMenuParent, false);
+    setActiveIfSet(HudMenu, true);
+    toggleMute();
+    setEngineSoundObjectActive(true);
+    click();
+}
+
+// A press during a boost spends nothing but still schedules an end; the
+// pending ends are never cancelled, so an earlier press can cut a later boost short.
+void Tovik_IngameUiControl::pressNitrous() {
+    if (!isN2o) bootupN2OSpeed();
+    invoke("DisableN2oSpeed", kBoostSeconds);
+}
+
+void Tovik_IngameUiControl::fireGun(HudButton button) {
+    playerCarControl* car = playerCarControl::Static.get();
+    carMuzzleFlash* flash = carMuzzleFlash::Static.get();
+    switch (button) {
+        case HudButton::Topleft:
+            if (car) car->Bulletegenerateinposition1();
+            if (flash) flash->flashPositionfrontLeft();
+            break;
+        case HudButton::TopRight:
+            if (car) car->Bulletegenerateinposition3();
+            if (flash) flash->flashPositionFrontRight();
+            break;
+        case HudButton::BottomLeft:
+            if (car) car->Bulletegenerateinposition2();
+            if (flash) flash->flashPositionbackLeft();
+            break;
+        case HudButton::BottomRight:
+            if (car) car->Bulletegenerateinposition4();
+            if (flash) flash->flashPositionbackRight();
+            break;
+        default: break;
+    }
+}
+
+void Tovik_IngameUiControl::bootupN2OSpeed() {
+    // A negative count (a damaged bonus in the store) has no charges either.
+    if (inGameNitrousCount <= 0) return;
+    playerCarControl::isDoubleSpeed = kBoostSpeedFactor;
+    isN2o = true;
+    inGameNitrousCount -= 1;
+    setBoosterVolume(1);
+    if (playerCarControl* car = playerCarControl::Static.get()) car->NitroAnimTrigger();
+    switchNitrousEffect(true);
+    if (CameraFieldOfViewChange* fov = CameraFieldOfViewChange::Static.get()) fov->targetFiledOfViewValue = kBoostFieldOfView;
+}
+
+void Tovik_IngameUiControl::DisableN2oSpeed() {
+    playerCarControl::isDoubleSpeed = kNormalSpeedFactor;
+    isN2o = false;
+    setBoosterVolume(0);
+    switchNitrousEffect(false);
+    if (CameraFieldOfViewChange* fov = CameraFieldOfViewChange::Static.get()) fov->targetFiledOfViewValue = fov->currentFOV;
+}
+
+void Tovik_IngameUiControl::DecreasePlayerHealth() {
+    playerCarControl* car = playerCarControl::Static.get();
+    if (!car) return;
+    car->health -= kHealthPerHit;
+    if (core::Image* bar = playerhealthimage.get()) bar->fillAmount = car->health;
+}
+
+void Tovik_IngameUiControl::GameEnd() {
+    if (doOnce) return;
+    doOnce = true;
+    DisableN2oSpeed();
+    if (GameController* run = GameController::Static.get()) run->isgameOver = true;
+    setActiveIfSet(HudMenu, false);
+    invoke("lateActiveGameEndMenu", kEndPanelDelay);
+}
+
+void Tovik_IngameUiControl::lateActiveGameEndMenu() { setActiveIfSet(GameEndMenuParent, true); }
