@@ -91,6 +91,8 @@ public:
 private:
     friend class detail::PhysicsWorld;
     detail::BodyRecord* record_ = nullptr;
+    Vec3 centerOfMass_{0};
+    bool centerOfMassSet_ = false;
 };
 
 // What a collider is made of, in its object's local space (before scale).
