@@ -80,7 +80,8 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("type", &Light::type)
+        // "type" names the component class in scene files.
+        d.field("lightType", &Light::type)
             .field("color", &Light::color)
             .field("intensity", &Light::intensity)
             .field("range", &Light::range);

@@ -43,7 +43,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log, std
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The window is the program's hold on SDL; the full quit also lets go of D-Bus.
+    SDL_Quit();
 }
 
 Vec2 Window::size() const {
