@@ -1,0 +1,47 @@
+#include "sound/sound_controller.hpp"
+
+#include "core/game_object.hpp"
+#include "core/world.hpp"
+
+DM_REGISTER_COMPONENT(SoundController);
+
+void SoundController::describe(core::Describe<SoundController>& d) {
+    d.field("clickSound", &SoundController::clickSound)
+        .field("BIKECrashSound", &SoundController::BIKECrashSound)
+        .field("coinHitSound", &SoundController::coinHitSound)
+        .field("pickUpSound", &SoundController::pickUpSound)
+        .field("audioSources", &SoundController::audioSources)
+        .field("BgSoundsObj", &SoundController::BgSoundsObj)
+        .method("PlayClickSound", &SoundController::PlayClickSound)
+        .method("PlayBIKECrashSound", &SoundController::PlayBIKECrashSound)
+        .method("PlayPowerPickUp", &SoundController::PlayPowerPickUp)
+        .method("playCoinHit", &SoundController::playCoinHit);
+}
+
+void SoundController::Start() {
+    Static = this;
+    // The consent gate and the splash play no background sound.
+    const int scene = world().activeScene().buildIndex;
+    if ((scene == 0 || scene == 1) && BgSoundsObj) BgSoundsObj->SetActive(false);
+}
+
+void SoundController::PlayClickSound() { swithAudioSources(clickSound); }
+
+void SoundController::swithAudioSources(const core::AudioClip* clip) {
+    auto source = [this](size_t i) { return i < audioSources.size() ? audioSources[i].get() : nullptr; };
+    core::AudioSource* chosen = source(0);
+    if (!chosen || chosen->isPlaying()) chosen = source(1);
+    if (!chosen) {
+        world().log().warning("SoundController: needs two audio sources");
+        return;
+    }
+    chosen->PlayOneShot(clip);
+}
+
+void SoundController::PlayBIKECrashSound() { swithAudioSources(BIKECrashSound); }
+
+void SoundController::PlayPowerPickUp() { swithAudioSources(pickUpSound); }
+
+void SoundController::playCoinHit() {
+    if (auto* own = gameObject().GetComponent<core::AudioSource>()) own->PlayOneShot(coinHitSound);
+}
