@@ -13,6 +13,7 @@
 #include "run/guns.hpp"
 #include "run/player_car_control.hpp"
 #include "run/scene_refs.hpp"
+#include "sound/sound_controller2.hpp"
 
 #include <fmt/format.h>
 
@@ -51,11 +52,34 @@ bool isActive(const core::Ref<core::GameObject>& object) {
     return o && o->activeInHierarchy();
 }
 
-// The sound controller joins these four when it lands.
-void click() {}
-void toggleMute() {}
-void setEngineSoundObjectActive(bool) {}
-void setBoosterVolume(float) {}
+void click() {
+    if (SoundController2* sound = SoundController2::Static.get()) sound->PlayClickSound();
+}
+
+void toggleMute() {
+    if (SoundController2* sound = SoundController2::Static.get()) sound->ToggleMute();
+}
+
+void setEngineSoundObjectActive(bool active) {
+    if (SoundController2* sound = SoundController2::Static.get())
+        if (core::AudioSource* engine = sound->bgSound.get()) engine->gameObject().SetActive(active);
+}
+
+void setBoosterVolume(float volume) {
+    if (SoundController2* sound = SoundController2::Static.get())
+        if (core::AudioSource* booster = sound->Booster.get()) booster->volume = volume;
+}
+
+struct Gun {
+    void (playerCarControl::*fire)();
+    void (carMuzzleFlash::*flash)();
+};
+
+// The vehicle fires first, the muzzle flashes second.
+void fireGun(const Gun& gun) {
+    if (playerCarControl* car = playerCarControl::Static.get()) (car->*gun.fire)();
+    if (carMuzzleFlash* flash = carMuzzleFlash::Static.get()) (flash->*gun.flash)();
+}
 
 void switchNitrousEffect(bool on) {
     if (carParticleController* flames = carParticleController::Static.get()) flames->SwithchNitrousEffect(on);
@@ -144,9 +168,17 @@ void Tovik_IngameUiControl::press(HudButton button) {
             world().loadSceneAsync(kMenuScene);
             break;
         case HudButton::Topleft:
+            fireGun({&playerCarControl::Bulletegenerateinposition1, &carMuzzleFlash::flashPositionfrontLeft});
+            break;
         case HudButton::TopRight:
+            fireGun({&playerCarControl::Bulletegenerateinposition3, &carMuzzleFlash::flashPositionFrontRight});
+            break;
         case HudButton::BottomLeft:
-        case HudButton::BottomRight: fireGun(button); break;
+            fireGun({&playerCarControl::Bulletegenerateinposition2, &carMuzzleFlash::flashPositionbackLeft});
+            break;
+        case HudButton::BottomRight:
+            fireGun({&playerCarControl::Bulletegenerateinposition4, &carMuzzleFlash::flashPositionbackRight});
+            break;
         case HudButton::FbLike:
             core::openBrowserUrl(socialPageUrl, world().log(), {.headless = world().options().headless});
             click();
@@ -179,30 +211,6 @@ void Tovik_IngameUiControl::resume() {
 void Tovik_IngameUiControl::pressNitrous() {
     if (!isN2o) bootupN2OSpeed();
     invoke("DisableN2oSpeed", kBoostSeconds);
-}
-
-void Tovik_IngameUiControl::fireGun(HudButton button) {
-    playerCarControl* car = playerCarControl::Static.get();
-    carMuzzleFlash* flash = carMuzzleFlash::Static.get();
-    switch (button) {
-        case HudButton::Topleft:
-            if (car) car->Bulletegenerateinposition1();
-            if (flash) flash->flashPositionfrontLeft();
-            break;
-        case HudButton::TopRight:
-            if (car) car->Bulletegenerateinposition3();
-            if (flash) flash->flashPositionFrontRight();
-            break;
-        case HudButton::BottomLeft:
-            if (car) car->Bulletegenerateinposition2();
-            if (flash) flash->flashPositionbackLeft();
-            break;
-        case HudButton::BottomRight:
-            if (car) car->Bulletegenerateinposition4();
-            if (flash) flash->flashPositionbackRight();
-            break;
-        default: break;
-    }
 }
 
 void Tovik_IngameUiControl::bootupN2OSpeed() {
@@ -238,6 +246,9 @@ void Tovik_IngameUiControl::GameEnd() {
     DisableN2oSpeed();
     if (GameController* run = GameController::Static.get()) run->isgameOver = true;
     setActiveIfSet(HudMenu, false);
+    // The engine stops; its object stays active.
+    if (SoundController2* sound = SoundController2::Static.get())
+        if (core::AudioSource* engine = sound->bgSound.get()) engine->setEnabled(false);
     invoke("lateActiveGameEndMenu", kEndPanelDelay);
 }
 

@@ -90,5 +90,4 @@ private:
     void pause();
     void resume();
     void pressNitrous();
-    void fireGun(HudButton button);
 };

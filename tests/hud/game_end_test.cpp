@@ -1,0 +1,168 @@
+#include "hud/game_end.hpp"
+
+#include "hud_scene.hpp"
+#include "persistence/keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using hud_test::HudScene;
+
+struct Results {
+    int kills = 0;
+    int cash = 0;
+    int distance = 0;
+    std::optional<float> storedBest = std::nullopt;  // empty: a fresh device
+    int storedCoins = 0;
+};
+
+// A scene whose run ended with `r`; the end panel shows when the world next steps.
+struct EndedRun : HudScene {
+    explicit EndedRun(const Results& r)
+        : HudScene([&](core::SettingsStore& store) {
+              if (r.storedBest) keys::setFloat(store, keys::BestDistance, *r.storedBest);
+              keys::setInt(store, keys::TotalCoins, r.storedCoins);
+          }) {
+        hud->inGameKillsCount = r.kills;
+        hud->inGameCashCount = r.cash;
+        hud->inGameDistance = r.distance;
+        hud->lateActiveGameEndMenu();
+    }
+
+    // Steps until the buttons show; the number of frames it took.
+    int countToTheEnd(int limit = 2000) {
+        int frames = 0;
+        while (card->presentstate != scorecardstates::None && frames < limit) {
+            tw->step();
+            ++frames;
+        }
+        return frames;
+    }
+
+    float storedBest() const { return keys::getFloat(*tw.store, keys::BestDistance); }
+    int storedCoins() const { return keys::getInt(*tw.store, keys::TotalCoins); }
+};
+
+TEST(ScoreCard, BanksTheCashAsSoonAsThePanelShows) {
+    EndedRun s({.kills = 4, .cash = 37, .distance = 20, .storedCoins = 100});
+    s.tw->step();
+    EXPECT_EQ(s.storedCoins(), 137);
+    EXPECT_EQ(s.card->presentstate, scorecardstates::show_coins) << "before any row has counted up";
+    s.countToTheEnd();
+    EXPECT_EQ(s.storedCoins(), 137) << "banked once";
+}
+
+TEST(ScoreCard, RecordsTheBestDistanceOnlyWhenBeaten) {
+    struct Case {
+        std::optional<float> stored;
+        int distance;
+        float expectedStored;
+        bool newBest;
+        const char* bestRow;
+    };
+    const Case cases[] = {
+        {std::nullopt, 12, 12, true, "12  M"},  // a fresh device
+        {12.0f, 12, 12, false, "12  M"},        // equal is not a new best
+        {40.0f, 12, 40, false, "40  M"},
+        {12.4f, 13, 13, true, "13  M"},
+    };
+    for (const Case& c : cases) {
+        EndedRun s({.kills = 1, .cash = 5, .distance = c.distance, .storedBest = c.stored});
+        s.countToTheEnd();
+        SCOPED_TRACE(c.bestRow);
+        EXPECT_FLOAT_EQ(s.storedBest(), c.expectedStored);
+        EXPECT_EQ(s.card->isAchivedNewBest, c.newBest);
+        EXPECT_EQ(s.sticker->activeSelf(), c.newBest);
+        EXPECT_EQ(s.card->bestDistance->text, c.bestRow);
+        EXPECT_TRUE(s.buttons->activeSelf());
+    }
+}
+
+TEST(ScoreCard, RowsCountUpInOrderAndShowTheirFormats) {
+    EndedRun s({.kills = 9, .cash = 45, .distance = 250, .storedBest = 300.0f});
+    s.tw->step();
+    EXPECT_FALSE(s.buttons->activeSelf());
+    EXPECT_FALSE(s.sticker->activeSelf());
+    EXPECT_EQ(s.card->finalCoins->text, "1") << "a tenth of the way in the first frame";
+    EXPECT_EQ(s.card->finalScore->text, "") << "the cash row waits for the kills row";
+    s.countToTheEnd();
+    EXPECT_EQ(s.card->finalCoins->text, "9");
+    EXPECT_EQ(s.card->finalScore->text, "45");
+    EXPECT_EQ(s.card->finalDistance->text, "250  M");
+    EXPECT_EQ(s.card->bestDistance->text, "300  M");
+    EXPECT_TRUE(s.buttons->activeSelf());
+}
+
+TEST(ScoreCard, ARowWithNothingToCountTakesOneFrame) {
+    EndedRun s({.kills = 0, .cash = 20, .distance = 5});
+    s.tw->step();
+    EXPECT_EQ(s.card->finalCoins->text, "0");
+    EXPECT_EQ(s.card->presentstate, scorecardstates::show_score);
+    s.tw->step();
+    EXPECT_EQ(s.card->finalScore->text, "2");
+}
+
+TEST(ScoreCard, CountsOnFramesEvenWhileTimeStandsStill) {
+    EndedRun paused({.kills = 30, .cash = 90, .distance = 400});
+    paused.tw->time.timeScale = 0;
+    EndedRun running({.kills = 30, .cash = 90, .distance = 400});
+    const int pausedFrames = paused.countToTheEnd();
+    EXPECT_EQ(paused.card->presentstate, scorecardstates::None);
+    EXPECT_EQ(pausedFrames, running.countToTheEnd()) << "the count-up takes frames, not seconds";
+}
+
+TEST(ScoreCard, RaisesShowAdsOnceWhenTheButtonsShow) {
+    int raised = 0;
+    GameEnd::showAds.push_back([&raised] { ++raised; });
+    {
+        EndedRun s({.kills = 2, .cash = 10, .distance = 3});
+        s.countToTheEnd();
+        s.tw->stepFrames(10);
+    }
+    GameEnd::showAds.clear();
+    EXPECT_EQ(raised, 1);
+}
+
+TEST(ScoreCard, LeavingBeforeThePanelShowsBanksNothing) {
+    HudScene s([](core::SettingsStore& store) { keys::setInt(store, keys::TotalCoins, 50); });
+    s.startRun();
+    s.hud->inGameCashCount = 30;
+    s.hud->inGameDistance = 99;
+    s.hud->GameEnd();
+    s.tw->stepSeconds(0.4);
+    s.tw->Destroy(&s.hud->gameObject());  // the scene goes, HUD and end panel with it
+    s.tw->stepSeconds(1);
+    EXPECT_EQ(keys::getInt(*s.tw.store, keys::TotalCoins), 50);
+    EXPECT_FALSE(s.tw.store->hasKey("BestDistance"));
+}
+
+TEST(BestDistanceMover, SlidesInHoldsSlidesOutAndGoes) {
+    testing_support::TestWorld tw;
+    core::GameObject* element = tw->createObject("NewBest");
+    element->transform.setPosition({300, 100, 0});
+    auto* mover = element->AddComponent<BestDistanceUIMover>();
+    mover->curve = core::AnimationCurve::linear(0, 0.05f, 1, 1);
+    mover->move_delay_time = 1;
+    const core::Ref<core::GameObject> handle = element;
+
+    tw->step();
+    EXPECT_EQ(mover->targetToReach, core::Vec3(300, 100, 0));
+    EXPECT_EQ(element->transform.position(), core::Vec3(100, 100, 0)) << "displaced by quickSlideDistance";
+    tw->stepSeconds(0.9);
+    EXPECT_EQ(element->transform.position(), core::Vec3(100, 100, 0)) << "waits move_delay_time";
+
+    tw->stepSeconds(1.5);
+    EXPECT_LT(glm::distance(element->transform.position(), core::Vec3(300, 100, 0)), 0.1f);
+    EXPECT_FALSE(mover->doOnce);
+    EXPECT_TRUE(mover->isInvoking("lateHide"));
+
+    tw->stepSeconds(3);
+    EXPECT_GT(element->transform.position().x, 300) << "sliding out to the right";
+    tw->stepSeconds(5.1);
+    EXPECT_FALSE(handle) << "destroyed 5 s after the slide-out began";
+}
+
+}  // namespace
