@@ -120,6 +120,7 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
                                       : box.min.y + blockHeight * unitsPerPixel;
     const Vec2 side = batch_->textureSize(atlas_);
     if (side.x <= 0) return;
+    const bool snap = !projected_ && space_.linear[0][1] == 0 && space_.linear[1][0] == 0;
 
     for (size_t l = 0; l < lines_.size(); ++l) {
         const Line& line = lines_[l];
@@ -135,7 +136,7 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
                            {left + static_cast<float>(g.width) * unitsPerPixel, top}};
             std::array<Vec2, 4> c;
             if (!mapCorners(quad, c)) continue;
-            if (!projected_)
+            if (snap)
                 for (Vec2& corner : c) corner = glm::round(corner);  // glyphs drawn at their own size stay sharp
             batch_->quad(c,
                          {static_cast<float>(g.x) / side.x, static_cast<float>(g.y) / side.y,
