@@ -1,0 +1,21 @@
+#include "run/wheel_mover.hpp"
+
+#include "core/transform.hpp"
+
+// A fixed angle per frame, not per second: the spin speed follows the frame rate.
+void WheelMover::Update() {
+    const float degrees = turnSpeed * direction;
+    if (X) transform().rotate(core::kRight, degrees);
+    if (Y) transform().rotate(core::kUp, degrees);
+    if (Z) transform().rotate(core::kForward, degrees);
+}
+
+void WheelMover::describe(core::Describe<WheelMover>& d) {
+    d.field("turnSpeed", &WheelMover::turnSpeed)
+        .field("X", &WheelMover::X)
+        .field("Y", &WheelMover::Y)
+        .field("Z", &WheelMover::Z)
+        .field("direction", &WheelMover::direction);
+}
+
+DM_REGISTER_COMPONENT(WheelMover);
