@@ -47,7 +47,10 @@ public:
 // A timeline of events by frame, for tests and replays.
 class ScriptedInput final : public InputSource {
 public:
-    void add(InputEvent event) { events_.push_back(event); }
+    void add(InputEvent event) {
+        events_.push_back(event);
+        sorted_ = false;
+    }
     void keyPress(int64_t frame, Key key, int64_t releaseFrame);
     void tap(int64_t frame, Vec2 position, int64_t releaseFrame);
     void tilt(int64_t frame, Vec3 acceleration);

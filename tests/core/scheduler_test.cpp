@@ -130,3 +130,42 @@ TEST(Random, RangesHonourTheirBounds) {
 }  // namespace
 
 DM_REGISTER_COMPONENT(Ticker);
+
+namespace {
+TEST(ScriptedInput, EventsAddedOutOfOrderArriveOnTheirFrame) {
+    core::ScriptedInput script;
+    script.keyPress(5, core::Key::A, 6);
+    script.keyPress(2, core::Key::B, 3);
+    std::vector<core::InputEvent> events;
+    script.poll(1, events);
+    EXPECT_TRUE(events.empty());
+    script.poll(2, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, core::Key::B);
+    script.keyPress(4, core::Key::C, 5);
+    events.clear();
+    script.poll(4, events);
+    ASSERT_EQ(events.size(), 2u) << "B's release at 3 and C's press at 4";
+    EXPECT_EQ(events[1].key, core::Key::C);
+}
+
+TEST(ScriptedInput, RecordedLinesParseBack) {
+    core::InputEvent tilt{12, core::InputEvent::Type::Tilt};
+    tilt.acceleration = {0.5f, 0, -1};
+    core::InputEvent tap{13, core::InputEvent::Type::PointerDown, core::Key::None, {100, 200}};
+    core::InputEvent key{14, core::InputEvent::Type::KeyDown, core::Key::Space};
+    std::string text = core::ScriptedInput::format(tilt) + "\n" + core::ScriptedInput::format(tap) + "\n" +
+                       core::ScriptedInput::format(key) + "\n";
+    std::string error;
+    auto script = core::ScriptedInput::parse(text, error);
+    ASSERT_TRUE(script) << error;
+    std::vector<core::InputEvent> events;
+    script->poll(20, events);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_FLOAT_EQ(events[0].acceleration.x, 0.5f);
+    EXPECT_EQ(events[1].position, core::Vec2(100, 200));
+    EXPECT_EQ(events[2].key, core::Key::Space);
+    EXPECT_FALSE(core::ScriptedInput::parse("3 jump", error));
+    EXPECT_NE(error.find("unknown event \"jump\""), std::string::npos);
+}
+}  // namespace
