@@ -124,7 +124,8 @@ GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize) {
                 reset(picture_.width);
                 continue;
             }
-            // Rows keep their pixel positions in the wider, taller picture.
+            // Rows keep their pixel positions in the bigger picture; only quads already
+            // recorded this frame sample with the old size, for that one frame.
             Picture grown;
             grown.width = grown.height = picture_.width * 2;
             grown.pixels.assign(static_cast<size_t>(grown.width) * grown.height * 4, 255);
