@@ -11,6 +11,9 @@ namespace core {
 
 namespace {
 
+// Lighting is worked out per vertex: faces carry their own normals, so the sun
+// stays flat per face, and the fragment stage (the cost on a software
+// rasteriser) only blends, textures and fogs.
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,16 +25,35 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in float iEmissive;
 uniform mat4 uViewProjection;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];
+uniform vec4 uPointColor[8];
 out vec3 vWorld;
-out vec3 vNormal;
+out vec3 vLight;
 out vec2 vUv;
 out vec4 vColor;
 out float vEmissive;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
+    // For a rotation times a scale the inverse transpose is the same matrix with
+    // each axis divided by its squared length, far cheaper than inverse().
+    mat3 basis = mat3(model);
+    vec3 scale2 = vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2]));
+    vec3 n = normalize(basis * (aNormal / max(scale2, vec3(1e-12))));
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosition[i].xyz - world.xyz;
+        float distance = length(toLight);
+        float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
+        // Both sides of thin quads and planes catch the lamp.
+        light += uPointColor[i].rgb * falloff * falloff * abs(dot(n, toLight / max(distance, 1e-4)));
+    }
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vLight = light;
     vUv = aUv;
     vColor = iColor;
     vEmissive = iEmissive;
@@ -41,34 +63,19 @@ void main() {
 
 constexpr const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 in vec4 vColor;
 in float vEmissive;
 uniform vec3 uCameraPosition;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform int uPointCount;
-uniform vec4 uPointPosition[8];
-uniform vec4 uPointColor[8];
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     vec4 base = vColor * texture(uTexture, vUv);
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 toLight = uPointPosition[i].xyz - vWorld;
-        float distance = length(toLight);
-        float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
-        light += uPointColor[i].rgb * falloff * falloff * max(dot(n, toLight / max(distance, 1e-4)), 0.0);
-    }
-    vec3 color = mix(base.rgb * light, base.rgb, vEmissive);
+    vec3 color = mix(base.rgb * vLight, base.rgb, vEmissive);
     if (uFog != 0) {
         float f = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
         color = mix(color, uFogColor, f);

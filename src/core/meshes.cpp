@@ -6,8 +6,8 @@ namespace core {
 
 namespace {
 
-constexpr int kSegments = 12;
-constexpr int kRings = 8;
+constexpr int kSegments = 10;
+constexpr int kRings = 6;
 
 class MeshBuilder {
 public:
@@ -103,9 +103,17 @@ MeshData capsule() {
     return lathe(profile);
 }
 
+// Ten by ten cells, so lamps light pools on it (lighting runs per vertex).
 MeshData plane() {
     MeshBuilder b;
-    b.quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, -1, 0});
+    constexpr int kCells = 10;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const float x0 = float(i) - 5, x1 = x0 + 1, z0 = float(j) - 5, z1 = z0 + 1;
+            b.quad({x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}, {0, -1, 0});
+        }
+    // One picture across the whole plane, not one per cell.
+    for (MeshVertex& v : b.mesh.vertices) v.uv = {(v.position.x + 5) / 10, (5 - v.position.z) / 10};
     return b.finish();
 }
 

@@ -8,6 +8,7 @@
 #include "core/world.hpp"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/norm.hpp>
 
 #include <algorithm>
 
@@ -32,9 +33,15 @@ public:
             }
         buckets_.push_back({mesh, texture, transparent, {instance}});
     }
-    void flush(std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
+    // Opaque instances go near to far, so the depth test spares the far ones'
+    // pixels; blended ones far to near, so they layer correctly.
+    void flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
         std::stable_partition(buckets_.begin(), buckets_.end(), [](const Bucket& b) { return !b.transparent; });
+        auto distance = [&eye](const MeshInstance& i) { return glm::distance2(Vec3(i.model[3]), eye); };
         for (Bucket& b : buckets_) {
+            std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
+                return b.transparent ? distance(x) > distance(y) : distance(x) < distance(y);
+            });
             batches.push_back({b.mesh, b.texture, b.transparent, static_cast<uint32_t>(instances.size()),
                                static_cast<uint32_t>(b.instances.size())});
             instances.insert(instances.end(), b.instances.begin(), b.instances.end());
@@ -183,7 +190,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
                         {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1});
         }
     }
-    batcher.flush(drawList_.instances, pass.batches);
+    batcher.flush(pass.position, drawList_.instances, pass.batches);
 }
 
 void RenderSystem::chooseLights(const Vec3& eye, CameraPass& pass) const {
