@@ -1,7 +1,7 @@
 #include "hud/ingame_ui_control.hpp"
 
 #include "core/audio.hpp"
-#include "core/device_url.hpp"
+#include "core/device.hpp"
 #include "core/settings_store.hpp"
 #include "core/ui_image.hpp"
 #include "core/world.hpp"
@@ -180,11 +180,16 @@ void Tovik_IngameUiControl::press(HudButton button) {
             fireGun({&playerCarControl::Bulletegenerateinposition4, &carMuzzleFlash::flashPositionbackRight});
             break;
         case HudButton::FbLike:
-            core::openBrowserUrl(socialPageUrl, world().log(), {.headless = world().options().headless});
+            openSocialPage();
             click();
             break;
         case HudButton::TestEndScreen: lateActiveGameEndMenu(); break;
     }
+}
+
+void Tovik_IngameUiControl::openSocialPage() {
+    auto& device = world().system<core::Device>();
+    device.openUrl(device.settings().get("socialPageUrl"));
 }
 
 void Tovik_IngameUiControl::pause() {

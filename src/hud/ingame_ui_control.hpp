@@ -35,8 +35,6 @@ public:
     core::Ref<core::Image> playerhealthimage;
     bool doOnce = false;
     float distanceCount = 0;
-    // The maker's social page opened by "FbLike"; a setting of the scene data.
-    std::string socialPageUrl;
 
     void OnEnable() override;
     void Start() override;
@@ -71,7 +69,6 @@ public:
             .field("playerhealthimage", &T::playerhealthimage)
             .field("doOnce", &T::doOnce)
             .field("distanceCount", &T::distanceCount)
-            .field("socialPageUrl", &T::socialPageUrl)
             .method("OnButtonClick", &T::OnButtonClick)
             .method("DecreasePlayerHealth", &T::DecreasePlayerHealth)
             .method("bootupN2OSpeed", &T::bootupN2OSpeed)
@@ -88,6 +85,7 @@ private:
     void handleDesktopControls();
     void press(HudButton button);
     void pause();
+    void openSocialPage();
     void resume();
     void pressNitrous();
 };

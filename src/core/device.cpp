@@ -1,0 +1,48 @@
+#include "core/device.hpp"
+
+#include "core/device_url.hpp"
+#include "core/system_registry.hpp"
+#include "core/world.hpp"
+
+#include <SDL.h>
+
+namespace core {
+
+DM_REGISTER_SYSTEM(5, [](World& w) { w.addSystem<Device>(w); });
+
+Device::Device(World& world) : world_(world) {
+    const WorldOptions& options = world.options();
+    settings_.load(options.settingsPath.empty() ? options.assetDir + "/settings.json" : options.settingsPath,
+                   world.log());
+}
+
+bool Device::openUrl(std::string_view address) {
+    BrowserOptions browser;
+    browser.headless = world_.options().headless;
+    if (!openBrowserUrl(address, world_.log(), browser)) return false;
+    opened_.emplace_back(address);
+    return true;
+}
+
+void Device::setSleepTimeout(int seconds) {
+    sleepTimeout_ = seconds;
+    if (world_.options().headless) return;
+    if (seconds == kSleepNever) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+void Device::setResolution(int width, int height, bool fullscreen) {
+    requestedWidth = width;
+    requestedHeight = height;
+    requestedFullscreen = fullscreen;
+    if (resolutionHandler) resolutionHandler(width, height, fullscreen);
+}
+
+const std::string& Device::bundleIdentifier() const {
+    static const std::string fallback = "com.deadmile.game";
+    return settings_.get("bundleIdentifier", fallback);
+}
+
+bool Device::isDevelopmentBuild() const { return world_.options().devBuild; }
+
+}  // namespace core
