@@ -1,0 +1,91 @@
+// The program's contract on the command line: exit codes, one clear message, the report.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+Result runGame(const std::string& arguments) {
+    std::string command = std::string(DM_TEST_BINARY_DIR) + "/dead-mile " + arguments + " 2>&1";
+    Result result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::filesystem::path tempPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
+struct Refusal {
+    const char* arguments;
+    const char* message;
+};
+
+class Refusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, ExitNonZeroWithOneClearMessage) {
+    Result r = runGame(GetParam().arguments);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, Refusals,
+                         ::testing::Values(Refusal{"--frobnicate", "--frobnicate"},
+                                           Refusal{"--headless --frames 2 --store :memory: --scene Nowhere",
+                                                   "scene \"Nowhere\" is missing or invalid"},
+                                           Refusal{"--headless --frames 2 --store /nonexistent/dir/s.db",
+                                                   "cannot use the settings store /nonexistent/dir/s.db"},
+                                           Refusal{"--headless --frames 2 --store :memory: --replay /nonexistent.txt",
+                                                   "cannot replay /nonexistent.txt"}));
+
+TEST(Cli, HeadlessRunWritesTheReportWithExactlyItsKeys) {
+    auto report = tempPath("dm-report.json");
+    Result r = runGame("--headless --frames 30 --store :memory: --scene demo --report " + report.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(report);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    std::filesystem::remove(report);
+    ASSERT_TRUE(j.is_object());
+    std::set<std::string> keys;
+    for (auto& [key, value] : j.items())
+        if (!value.is_object() || key == "frame_us") keys.insert(key);
+    EXPECT_EQ(keys, (std::set<std::string>{"scene", "frames", "game_seconds", "wall_seconds", "frame_us",
+                                           "peak_objects"}));
+    EXPECT_EQ(j["frames"], 30);
+    EXPECT_EQ(j["scene"], "demo");
+    EXPECT_NEAR(j["game_seconds"].get<double>(), 0.5, 1e-3);
+    for (const char* p : {"p50", "p95", "p99"}) EXPECT_TRUE(j["frame_us"].contains(p));
+}
+
+TEST(Cli, ReplayOfARecordingFeedsTheSameEvents) {
+    auto script = tempPath("dm-replay.txt");
+    auto recording = tempPath("dm-record.txt");
+    std::ofstream(script) << "3 keydown Space\n5 keyup Space\n7 tilt 0.5 0 -1\n";
+    Result r = runGame("--headless --frames 10 --store :memory: --scene demo --replay " + script.string() +
+                       " --record " + recording.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(recording);
+    std::string recorded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(script);
+    std::filesystem::remove(recording);
+    EXPECT_EQ(recorded, "3 keydown Space\n5 keyup Space\n7 tilt 0.5 0 -1\n");
+}
+
+}  // namespace
