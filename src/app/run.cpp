@@ -3,6 +3,7 @@
 #include "app/check_assets.hpp"
 #include "app/frame_stats.hpp"
 #include "core/assets.hpp"
+#include "core/device.hpp"
 #include "core/renderer.hpp"
 #include "core/report.hpp"
 #include "core/screenshot.hpp"
@@ -10,6 +11,7 @@
 #include "core/settings_store.hpp"
 #include "core/window.hpp"
 #include "core/world.hpp"
+#include "run/autoplay.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -106,6 +108,15 @@ int run(const Options& options) {
         }
         world.input.setSource(replay.get());
     }
+    std::unique_ptr<AutoplayDriver> autoplay;
+    if (options.autoplay) {
+        if (replay) {
+            log.error("--autoplay and --replay both drive the input; give one of them");
+            return 2;
+        }
+        autoplay = std::make_unique<AutoplayDriver>(world, options.seed);
+        world.input.setSource(autoplay.get());
+    }
     std::ofstream record;
     if (!options.recordPath.empty()) {
         record.open(options.recordPath);
@@ -126,7 +137,7 @@ int run(const Options& options) {
     for (;;) {
         if (options.frames && world.time.frameCount >= *options.frames) break;
         if (options.seconds && world.time.unscaledTime >= *options.seconds - 1e-9) break;
-        if (world.input.quitRequested()) break;
+        if (world.input.quitRequested() || world.system<core::Device>().quitRequested()) break;
         if (window && window->paused()) {
             if (!window->waitWhilePaused()) break;
             realClock = core::RealClock{};  // the time away is no frame

@@ -29,6 +29,7 @@ public:
     ZombieStates PresentState = ZombieStates::walk;
     core::Ref<core::GameObject> thisTransform;
 
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void Update() override;

@@ -45,6 +45,7 @@ public:
     float distance = 0;
     bool isOnce = false;
 
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void Update() override;

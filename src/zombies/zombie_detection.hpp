@@ -21,6 +21,6 @@ public:
     static void describe(core::Describe<ZombieDetection>& d);
 
 private:
-    void catchZombie(core::GameObject& zombie);
+    void catchZombie(core::Collider& zombieCollider);
     void dropZombie();
 };
