@@ -85,7 +85,7 @@ void BM_SandboxFrameHeadless(benchmark::State& state) { sandboxFrame(state, fals
 
 }  // namespace
 
-BENCHMARK(BM_SandboxFrameWindow)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_SandboxFrameWindow)->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 // The CPU side alone (draw list, culling, particles, visibility), for the ratio.
 BENCHMARK(BM_SandboxFrameHeadless)->Arg(500)->Unit(benchmark::kMillisecond)->MinTime(1);
 

@@ -1,5 +1,6 @@
 #include "support/test_world.hpp"
 
+#include "core/audio.hpp"
 #include "core/game_object.hpp"
 #include "core/image.hpp"
 #include "core/render_components.hpp"
@@ -334,10 +335,18 @@ TEST(ScreenshotTest, HeadlessHasNothingToCapture) {
     EXPECT_EQ(error, "no window to capture");
 }
 
-TEST(SandboxScene, LoadsHeadlessWithItsCameraAndEffects) {
+TEST(SandboxScene, LoadsHeadlessWithItsCameraEffectsSoundAndButton) {
     testing_support::TestWorld world;
+    core::ScriptedInput script;
+    world->input.setSource(&script);
     ASSERT_TRUE(world->loadSceneNow("sandbox"));
+    // The button sits at the bottom centre of the screen.
+    script.tap(10, {288, 925}, 12);
     world->stepFrames(30);
+    EXPECT_TRUE(world.capture->contains("button pressed: HonkButton"));
+    auto* hum = world->Find("EngineHum");
+    ASSERT_NE(hum, nullptr);
+    EXPECT_TRUE(hum->GetComponent<core::AudioSource>()->isPlaying());
     EXPECT_NE(core::Camera::main(*world), nullptr);
     auto& renderer = world->system<core::RenderSystem>();
     EXPECT_FALSE(renderer.particleSystems().empty());
