@@ -1,8 +1,8 @@
 #pragma once
-// Sound: clips synthesised at start-up from assets/sounds.json, sources that
-// play them, the listener, and the `Audio` system (order 80) that owns the
-// clips and the output backend (OpenAL, or a silent twin when there is no
-// device or the run is headless).
+// Sound: clips built at start-up from the recipes of assets/sounds.json,
+// sources that play them, the listener, and the `Audio` system (order 80)
+// that owns the clips and the output backend (OpenAL, or a silent twin when
+// there is no device or the run is headless).
 //
 // Playing state is bookkept here from each clip's length and the source's
 // pitch, on unscaled time, the same with either backend, so headless runs and
@@ -10,7 +10,9 @@
 // sounds end; `Audio::pause` (the global pause) holds every source where it is.
 //
 // Scene data names clips as "sound:Name"; game code keeps them as
-// `const core::AudioClip*` fields (null: no clip).
+// `const core::AudioClip*` fields (null: no clip). The clips: "click",
+// "Bullet1", "crash", "CarHit", "ZomieHit", "ZomieRoar", "ZomieRoar2" and the
+// loops "engine", "nitrous", "menuMusic".
 //
 //   source->PlayOneShot(clip);                  // on top of whatever plays
 //   world().system<core::Audio>().pause = true;  // everything holds
@@ -45,7 +47,7 @@ public:
     bool playOnAwake = true;  // starts `clip` each time the source is enabled
     bool loop = false;        // applies to `clip`, never to one-shots
     float volume = 1;         // 0 … 1
-    float pitch = 1;          // playback rate; 2 plays a 1 s clip in 0.5 s
+    float pitch = 1;          // playback rate; 2 plays a 1 s clip in 0.5 s, 0 holds it
 
     // Starts `clip` from its beginning (restarts it if it plays).
     void Play();
@@ -101,7 +103,6 @@ public:
 
     // Null when no recipe of that name built.
     const AudioClip* clip(std::string_view name) const;
-    const std::vector<std::unique_ptr<AudioClip>>& clips() const { return clips_; }
     // False with the silent backend.
     bool hasDevice() const;
     bool listening() const { return listeners_ > 0; }
