@@ -184,9 +184,11 @@ float noteFrequency(std::string_view note) {
 
 RecipeBook parseRecipes(std::string_view text, std::string_view file, std::vector<std::string>& errors) {
     RecipeBook book;
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        errors.push_back(fmt::format("{}: not valid JSON", file));
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        errors.push_back(fmt::format("{}: not valid JSON (at byte {})", file, e.byte));
         return book;
     }
     Reader top{fmt::format("{}:", file), errors};

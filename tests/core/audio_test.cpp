@@ -293,7 +293,7 @@ TEST(SoundRecipes, MistakesAreNamedAndOnlyTheirSoundIsLeftOut) {
 
     errors.clear();
     EXPECT_TRUE(core::synth::parseRecipes("{\"sounds\": ", "sounds.json", errors).recipes.empty());
-    EXPECT_EQ(errors, std::vector<std::string>{"sounds.json: not valid JSON"});
+    EXPECT_EQ(errors, std::vector<std::string>{"sounds.json: not valid JSON (at byte 12)"});
 }
 
 TEST(SoundRecipes, ABrokenRecipeIsLoggedAndTheOthersStillLoad) {
