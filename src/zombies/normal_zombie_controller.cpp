@@ -2,10 +2,9 @@
 
 #include "core/game_object.hpp"
 #include "core/world.hpp"
-#include "hud/ingame_ui_control.hpp"
 #include "run/game_controller.hpp"
 #include "zombies/run_stats.hpp"
-#include "zombies/zombie_sound.hpp"
+#include "zombies/zombie_common.hpp"
 
 #include <string>
 
@@ -16,8 +15,6 @@ using States = NormalZombieController::ZombieStates;
 constexpr float kSideTurn = 90;
 constexpr float kFaceTraffic = 180;
 constexpr int kCashRunOver = 5;
-constexpr float kBodyLifetime = 1.1f;
-constexpr std::string_view kRunOverName = "carTrigger";
 
 const core::AnimatorParam kWalk{"Walk"};
 const core::AnimatorParam kDeath{"death"};
@@ -68,18 +65,11 @@ void NormalZombieController::Update() {
 }
 
 void NormalZombieController::OnTriggerEnter(core::Collider& other) {
-    if (other.gameObject().name.find(kRunOverName) == std::string::npos) return;
+    if (!isRunOverVolume(other)) return;
     PresentState = States::dead;
-    if (Tovik_IngameUiControl* hud = Tovik_IngameUiControl::Static.get()) {
-        hud->inGameKillsCount += 1;
-        hud->inGameCashCount += kCashRunOver;
-    }
+    countKill(kCashRunOver);
     ++runStats(world()).counters.kills.runOver;
-    const core::Transform& trigger = other.gameObject().transform;
-    if (DeadZombie) {
-        core::GameObject* body = world().Instantiate(DeadZombie, trigger.position(), trigger.rotation());
-        world().Destroy(body, kBodyLifetime);
-    }
+    throwBody(world(), DeadZombie, other);
     playZombieSound("ZomieRoar");
     world().Destroy(&gameObject());
 }

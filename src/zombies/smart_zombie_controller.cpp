@@ -8,7 +8,7 @@
 #include "run/player_car_control.hpp"
 #include "zombies/run_stats.hpp"
 #include "zombies/tag_contains.hpp"
-#include "zombies/zombie_sound.hpp"
+#include "zombies/zombie_common.hpp"
 #include "zombies/zombie_targets.hpp"
 
 #include <string>
@@ -27,7 +27,6 @@ constexpr float kRemovalAfterDeath = 2.5f;
 constexpr int kCashHardKill = 15;  // nitrous contact or a "Damagecars" object
 constexpr int kCashKill = 5;       // shot or run over
 constexpr float kBloodLifetime = 0.06f;
-constexpr float kBodyLifetime = 1.1f;
 constexpr float kHealthBonusPerShotKill = 0.00005f;
 constexpr float kSideTurn = 90;
 
@@ -41,7 +40,6 @@ const core::TagId kRightPlace = core::internTag("ZombiePositionRight");
 const TagContains kPlayerTag{"Player"};
 const TagContains kDamagecarsTag{"Damagecars"};
 const TagContains kBulletsTag{"Bullets"};
-constexpr std::string_view kRunOverName = "carTrigger";
 
 // A share of the bar per bullet by the stored gun; other guns do no harm.
 float bulletDamage(int gunIndex) {
@@ -195,7 +193,7 @@ void SmartZombieController::OnTriggerEnter(core::Collider& other) {
     if (kDamagecarsTag(tag)) touchDamagecars();
     if (kBulletsTag(tag))
         touchBullet(other);
-    else if (other.gameObject().name.find(kRunOverName) != std::string::npos)
+    else if (isRunOverVolume(other))
         runOver(other);
 }
 
@@ -270,25 +268,15 @@ void SmartZombieController::runOver(core::Collider& other) {
     if (core::Collider* own = collider.get()) own->isTrigger = true;
     world().Destroy(&gameObject());
     playZombieSound("ZomieRoar");
-    if (Tovik_IngameUiControl* hud = Tovik_IngameUiControl::Static.get()) {
-        hud->inGameKillsCount += 1;
-        hud->inGameCashCount += kCashKill;
-    }
+    countKill(kCashKill);
     ++runStats(world()).counters.kills.runOver;
-    const core::Transform& trigger = other.gameObject().transform;
-    if (DeadZombie) {
-        core::GameObject* body = world().Instantiate(DeadZombie, trigger.position(), trigger.rotation());
-        world().Destroy(body, kBodyLifetime);
-    }
+    throwBody(world(), DeadZombie, other);
 }
 
 void SmartZombieController::dieWithCash(int cash) {
     PresentState = States::dead;
     world().Destroy(&gameObject(), kRemovalAfterDeath);
-    if (Tovik_IngameUiControl* hud = Tovik_IngameUiControl::Static.get()) {
-        hud->inGameKillsCount += 1;
-        hud->inGameCashCount += cash;
-    }
+    countKill(cash);
 }
 
 // Clears both sides' flags, whichever side it held (intended).
