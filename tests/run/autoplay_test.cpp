@@ -135,4 +135,20 @@ TEST(AutoplayButtons, SteersByArrowKeysInTheButtonLayout) {
     EXPECT_FALSE(pressed(s.poll(), Key::RightArrow));  // held, not pressed again
 }
 
+TEST(AutoplayThroughTheHud, ItsKeysFireTheVehiclesGuns) {
+    DriveScene s;
+    core::GameObject* panel = s.world.createObject("HudMenu");
+    s.hud->HudMenu = panel;
+    s.hud->setEnabled(true);
+    panel->SetActive(true);  // the intro is over
+    s.vehicle->Bullet1 = zombie_test::prefabNamed(s.world, "fx/blood");
+    s.vehicle->BulletPosition1 = s.world.createObject("Muzzle1", &s.vehicleObject->transform);
+    s.vehicle->BulletPosition2 = s.world.createObject("Muzzle2", &s.vehicleObject->transform);
+    SmartZombieController* z = s.smartZombie(ZombieCreateStates::left, {-1, 0, 0});
+    z->PresentState = SmartZombieController::ZombieStates::jumpToCar;
+    s.world.input.setSource(&s.driver);
+    s.world.step();
+    EXPECT_NE(s.world.Find("Blood"), nullptr);
+}
+
 }  // namespace
