@@ -88,7 +88,7 @@ bool readSceneSettings(const Json& j, SceneSettings& out, LoadContext& ctx) {
     return true;
 }
 
-Assets::Assets(std::string root, Log& log) : root_(std::move(root)), log_(log) {}
+Assets::Assets(std::string root, Log& log, World& world) : root_(std::move(root)), log_(log), world_(world) {}
 
 bool Assets::readText(std::string_view relative, std::string& out) const {
     std::ifstream in(path(relative), std::ios::binary);

@@ -18,7 +18,10 @@ class World;
 
 class Assets {
 public:
-    Assets(std::string root, Log& log);
+    Assets(std::string root, Log& log, World& world);
+
+    // The world whose systems field codecs may consult (sounds, fonts).
+    World& world() const { return world_; }
 
     const std::string& root() const { return root_; }
     std::string path(std::string_view relative) const { return root_ + "/" + std::string(relative); }
@@ -52,6 +55,7 @@ private:
 
     std::string root_;
     Log& log_;
+    World& world_;
     bool buildListLoaded_ = false;
     std::vector<std::string> buildScenes_;
     std::map<std::string, std::unique_ptr<PrefabAsset>, std::less<>> prefabs_;

@@ -17,20 +17,6 @@ DM_REGISTER_COMPONENT(AudioSource);
 DM_REGISTER_COMPONENT(AudioListener);
 DM_REGISTER_SYSTEM(80, [](World& w) { w.addSystem<Audio>(w); });
 
-namespace {
-// The loader reaches a world's clips through its Assets only, so each Audio
-// system files itself here under the Assets of its world.
-std::vector<std::pair<const Assets*, const Audio*>>& audioByAssets() {
-    static std::vector<std::pair<const Assets*, const Audio*>> registry;
-    return registry;
-}
-
-const Audio* audioFor(const Assets* assets) {
-    for (auto& [owner, audio] : audioByAssets())
-        if (owner == assets) return audio;
-    return nullptr;
-}
-}  // namespace
 
 // ---- AudioSource -------------------------------------------------------------
 
@@ -119,12 +105,9 @@ Audio::Audio(World& world) : world_(world) {
     }
     if (!backend_) backend_ = makeSilentAudio();
     loadClips();
-    audioByAssets().emplace_back(&world.assets(), this);
 }
 
-Audio::~Audio() {
-    std::erase_if(audioByAssets(), [this](auto& entry) { return entry.second == this; });
-}
+Audio::~Audio() = default;
 
 bool Audio::hasDevice() const { return backend_->hasDevice(); }
 
@@ -203,7 +186,7 @@ bool FieldCodec<const AudioClip*>::read(const Json& j, const AudioClip*& out, Lo
     constexpr std::string_view kScheme = "sound:";
     if (!j.is_string() || !j.get<std::string>().starts_with(kScheme))
         return ctx.fail("expected a sound \"sound:name\"");
-    const Audio* audio = audioFor(ctx.assets);
+    const Audio* audio = ctx.assets ? ctx.assets->world().findSystem<Audio>() : nullptr;
     if (!audio) return ctx.fail("sounds cannot be used here");
     const std::string name = j.get<std::string>().substr(kScheme.size());
     out = audio->clip(name);

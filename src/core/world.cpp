@@ -16,7 +16,7 @@ size_t nextSystemId() {
 
 World::World(Log& log, SettingsStore& store, WorldOptions options)
     : random(options.seed), log_(log), store_(store), options_(std::move(options)),
-      assets_(std::make_unique<Assets>(options_.assetDir, log)) {
+      assets_(std::make_unique<Assets>(options_.assetDir, log, *this)) {
     installRegisteredSystems(*this);
 }
 
