@@ -26,8 +26,11 @@ int checkAssets(core::World& world) {
         for (auto& e : errors) fmt::print(stderr, "{}\n", e);
         fmt::print(stderr, "{}: refused\n", what);
     };
-    const auto& scenes = assets.buildScenes();
-    if (scenes.empty()) report("build.json", {"build.json: lists no scenes"});
+    if (assets.buildScenes().empty()) report("build.json", {"build.json: lists no scenes"});
+    // The build list, then scene files outside it (tools, the sandbox).
+    std::vector<std::string> scenes = assets.buildScenes();
+    for (const std::string& name : assets.sceneFileNames())
+        if (assets.sceneIndex(name) < 0) scenes.push_back(name);
     for (const std::string& name : scenes) {
         std::vector<std::string> errors;
         auto scene = assets.scene(name, errors);

@@ -205,6 +205,16 @@ const PrefabAsset* Assets::prefab(std::string_view name, LoadContext& ctx) {
     return prefabs_.emplace(key, std::move(asset)).first->second.get();
 }
 
+std::vector<std::string> Assets::sceneFileNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(path("scenes"), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::vector<std::string> Assets::prefabNames() const {
     std::vector<std::string> names;
     std::error_code ec;

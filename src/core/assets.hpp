@@ -39,6 +39,8 @@ public:
     // Cached after the first compile; null with errors added to the context.
     const PrefabAsset* prefab(std::string_view name, LoadContext& ctx);
     std::vector<std::string> prefabNames() const;
+    // Every file under scenes/, without its extension.
+    std::vector<std::string> sceneFileNames() const;
 
     // Builds the objects of a plan, unattached to the world, resolving the
     // file's references. Returns false with errors when anything does not fit.
