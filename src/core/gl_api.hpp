@@ -49,7 +49,7 @@
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                          \
     X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                          \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                            \
-    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)                                          \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                      \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                          \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                          \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                            \

@@ -24,11 +24,11 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in float iEmissive;
+layout(location = 9) in vec4 iLights;
 uniform mat4 uViewProjection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uPointCount;
 uniform vec4 uPointPosition[8];
 uniform vec4 uPointColor[8];
 out vec3 vWorld;
@@ -45,7 +45,9 @@ void main() {
     vec3 scale2 = vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2]));
     vec3 n = normalize(basis * (aNormal / max(scale2, vec3(1e-12))));
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
+    for (int k = 0; k < 4; ++k) {
+        int i = int(iLights[k]);
+        if (i < 0) break;
         vec3 toLight = uPointPosition[i].xyz - world.xyz;
         float distance = length(toLight);
         float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
@@ -173,8 +175,8 @@ bool GlRenderer::init(std::string& error) {
     if (!spriteProgram_) return false;
     auto u = [this](const char* name) { return gl::GetUniformLocation(litProgram_, name); };
     lit_ = {u("uViewProjection"), u("uCameraPosition"), u("uSunDirection"), u("uSunColor"),
-            u("uAmbient"),        u("uPointCount"),     u("uPointPosition"), u("uPointColor"),
-            u("uFog"),            u("uFogColor"),       u("uFogRange"),      u("uTexture")};
+            u("uAmbient"),        u("uPointPosition"),  u("uPointColor"),    u("uFog"),
+            u("uFogColor"),       u("uFogRange"),       u("uTexture")};
     spriteScreen_ = gl::GetUniformLocation(spriteProgram_, "uScreen");
     spriteTexture_ = gl::GetUniformLocation(spriteProgram_, "uTexture");
 
@@ -188,14 +190,18 @@ bool GlRenderer::init(std::string& error) {
         gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                        data.vertices.data(), GL_STATIC_DRAW);
-        m.vertexCount = static_cast<GLsizei>(data.vertices.size());
+        gl::GenBuffers(1, &m.ibo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                       data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
         gl::EnableVertexAttribArray(0);
         gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, position)));
         gl::EnableVertexAttribArray(1);
         gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, normal)));
         gl::EnableVertexAttribArray(2);
         gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, uv)));
-        for (GLuint a = 3; a <= 8; ++a) {
+        for (GLuint a = 3; a <= 9; ++a) {
             gl::EnableVertexAttribArray(a);
             gl::VertexAttribDivisor(a, 1);
         }
@@ -226,6 +232,7 @@ GlRenderer::~GlRenderer() {
     if (!gl::DeleteBuffers) return;
     for (MeshBuffers& m : meshes_) {
         gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteBuffers(1, &m.ibo);
         gl::DeleteVertexArrays(1, &m.vao);
     }
     gl::DeleteBuffers(1, &instanceVbo_);
@@ -294,6 +301,7 @@ void GlRenderer::setInstanceOffset(uint32_t firstInstance) {
     gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), offset(base + offsetof(MeshInstance, color)));
     gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                             offset(base + offsetof(MeshInstance, emissive)));
+    gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), offset(base + offsetof(MeshInstance, lights)));
 }
 
 void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
@@ -330,7 +338,6 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
             positions[i] = Vec4(pass.pointLights[size_t(i)].position, pass.pointLights[size_t(i)].range);
             colors[i] = Vec4(pass.pointLights[size_t(i)].color, 1);
         }
-        gl::Uniform1i(lit_.pointCount, count);
         if (count) {
             gl::Uniform4fv(lit_.pointPosition, count, glm::value_ptr(positions[0]));
             gl::Uniform4fv(lit_.pointColor, count, glm::value_ptr(colors[0]));
@@ -350,7 +357,8 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
             gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             setInstanceOffset(batch.firstInstance);
             gl::BindTexture(GL_TEXTURE_2D, textures.backendHandle(batch.texture));
-            gl::DrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, static_cast<GLsizei>(batch.instanceCount));
+            gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                      static_cast<GLsizei>(batch.instanceCount));
         }
         gl::Disable(GL_BLEND);
         gl::DepthMask(GL_TRUE);

@@ -38,12 +38,12 @@ private:
     void setInstanceOffset(uint32_t firstInstance);
 
     struct MeshBuffers {
-        unsigned vao = 0, vbo = 0;
-        int vertexCount = 0;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
     };
     struct LitUniforms {
-        int viewProjection, cameraPosition, sunDirection, sunColor, ambient, pointCount, pointPosition,
-            pointColor, fog, fogColor, fogRange, texture;
+        int viewProjection, cameraPosition, sunDirection, sunColor, ambient, pointPosition, pointColor, fog,
+            fogColor, fogRange, texture;
     };
 
     unsigned litProgram_ = 0, spriteProgram_ = 0;

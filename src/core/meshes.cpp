@@ -2,11 +2,13 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <map>
+
 namespace core {
 
 namespace {
 
-constexpr int kSegments = 10;
+constexpr int kSegments = 12;  // a multiple of four, so the sides reach ±0.5 on both axes
 constexpr int kRings = 6;
 
 class MeshBuilder {
@@ -25,13 +27,24 @@ public:
         triangle(a, b, c, {0, 1}, {1, 1}, {1, 0}, inside);
         triangle(a, c, d, {0, 1}, {1, 0}, {0, 0}, inside);
     }
+    // Shares corners that match exactly (the two triangles of a flat quad), so
+    // the vertex stage runs fewer times.
     MeshData finish() {
-        mesh.boundsMin = mesh.boundsMax = mesh.vertices.empty() ? Vec3(0) : mesh.vertices.front().position;
+        MeshData out;
+        std::map<std::array<float, 8>, uint16_t> seen;
         for (const MeshVertex& v : mesh.vertices) {
-            mesh.boundsMin = glm::min(mesh.boundsMin, v.position);
-            mesh.boundsMax = glm::max(mesh.boundsMax, v.position);
+            const std::array<float, 8> key{v.position.x, v.position.y, v.position.z, v.normal.x,
+                                           v.normal.y,   v.normal.z,   v.uv.x,       v.uv.y};
+            auto [it, added] = seen.try_emplace(key, static_cast<uint16_t>(out.vertices.size()));
+            if (added) out.vertices.push_back(v);
+            out.indices.push_back(it->second);
         }
-        return std::move(mesh);
+        out.boundsMin = out.boundsMax = out.vertices.empty() ? Vec3(0) : out.vertices.front().position;
+        for (const MeshVertex& v : out.vertices) {
+            out.boundsMin = glm::min(out.boundsMin, v.position);
+            out.boundsMax = glm::max(out.boundsMax, v.position);
+        }
+        return out;
     }
     MeshData mesh;
 };

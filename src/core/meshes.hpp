@@ -4,6 +4,7 @@
 #include "core/math.hpp"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,8 @@ struct MeshVertex {
 };
 
 struct MeshData {
-    std::vector<MeshVertex> vertices;  // a plain triangle list
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;  // triangles; corners of one face that agree are shared
     Vec3 boundsMin{0}, boundsMax{0};
 };
 

@@ -22,6 +22,18 @@ namespace {
 
 Vec3 rgb(const Color& c, float scale = 1) { return Vec3(c.r, c.g, c.b) * scale; }
 
+// The pass's lights come nearest first, so the first that reach are the strongest.
+Vec4 lightsReaching(const Bounds& box, const std::vector<PointLightData>& lights) {
+    Vec4 chosen(-1);
+    int n = 0;
+    for (size_t i = 0; i < lights.size() && n < kLightsPerInstance; ++i) {
+        const Vec3 nearest = glm::clamp(lights[i].position, box.min(), box.max());
+        if (glm::distance2(nearest, lights[i].position) < lights[i].range * lights[i].range)
+            chosen[n++] = static_cast<float>(i);
+    }
+    return chosen;
+}
+
 // Collects instances by mesh and texture; opaque batches come first.
 class Batcher {
 public:
@@ -172,10 +184,12 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
     const Frustum frustum = Frustum::fromViewProjection(pass.viewProjection);
     Batcher batcher;
     for (const MeshRenderer* r : meshRenderers_) {
-        if (!frustum.intersects(r->bounds())) continue;
+        const Bounds box = r->bounds();
+        if (!frustum.intersects(box)) continue;
         const Color& c = r->color;
         batcher.add(r->mesh, r->mainTexture, c.a < 1,
-                    {r->transform().localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive});
+                    {r->transform().localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
+                     r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)});
     }
     // Particles face the camera: each quad takes the camera's rotation.
     const Mat4 facing = glm::mat4_cast(camera.transform().rotation());
@@ -187,7 +201,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
             model = glm::scale(model, Vec3(ps->size));
             const float alpha = ps->color.a * (1 - p.age / life);
             batcher.add(MeshKind::Quad, kWhiteTexture, true,
-                        {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1});
+                        {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1, Vec4(-1)});
         }
     }
     batcher.flush(pass.position, drawList_.instances, pass.batches);

@@ -21,13 +21,18 @@ class ParticleSystem;
 class Window;
 class World;
 
+// A camera pass lights with the eight point lights nearest to it; each
+// instance with the (up to) four of those whose range reaches its bounds.
 inline constexpr int kMaxPointLights = 8;
+inline constexpr int kLightsPerInstance = 4;
 
-// One instance of a mesh: its world matrix, colour and how much it glows.
+// One instance of a mesh: its world matrix, colour, how much it glows, and
+// which of the pass's point lights reach it (indices, -1 for none).
 struct MeshInstance {
     Mat4 model{1.0f};
     Vec4 color{1};
     float emissive = 0;
+    Vec4 lights{-1};
 };
 
 // Instances of one mesh and texture drawn with one instanced call.

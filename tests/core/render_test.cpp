@@ -3,6 +3,7 @@
 #include "core/audio.hpp"
 #include "core/game_object.hpp"
 #include "core/image.hpp"
+#include "core/meshes.hpp"
 #include "core/render_components.hpp"
 #include "core/renderer.hpp"
 #include "core/screenshot.hpp"
@@ -156,6 +157,23 @@ TEST_F(RenderTest, NearestEightPointLightsAndTheDirectionalLightWin) {
     EXPECT_EQ(renderer().drawList().sunColor, core::Vec3(2, 0, 0));
 }
 
+TEST_F(RenderTest, EachInstanceListsTheLightsThatReachIt) {
+    addCamera();
+    core::Light* lamp = addLight(core::LightType::Point, {0, 3, 10});
+    lamp->range = 4;
+    addMesh(core::MeshKind::Cube, {0, 0, 10});                  // 3 below the lamp
+    addMesh(core::MeshKind::Sphere, {0, 0, 40});                // far from it
+    addMesh(core::MeshKind::Capsule, {0, 2, 10})->emissive = 1;  // glows by itself
+    world->step();
+    const auto& list = renderer().drawList();
+    ASSERT_EQ(list.instances.size(), 3u);
+    for (const core::MeshBatch& b : list.passes.at(0).batches) {
+        const core::Vec4 lights = list.instances.at(b.firstInstance).lights;
+        EXPECT_EQ(lights, b.mesh == core::MeshKind::Cube ? core::Vec4(0, -1, -1, -1) : core::Vec4(-1))
+            << core::enumNames(b.mesh)[size_t(b.mesh)];
+    }
+}
+
 TEST_F(RenderTest, HeadlessResolutionChangesAtTheEndOfTheFrame) {
     renderer().setResolution(640, 1136, false);
     EXPECT_EQ(renderer().screenSize(), core::Vec2(576, 1024)) << "the frame that asks still reports the old size";
@@ -258,6 +276,38 @@ TEST_F(ParticleTest, DrawnAsBlendedCameraFacingQuads) {
     EXPECT_EQ(batches[0].mesh, core::MeshKind::Quad);
     EXPECT_TRUE(batches[0].transparent);
     EXPECT_EQ(batches[0].instanceCount, ps->particleCount());
+}
+
+// ---- Meshes ------------------------------------------------------------------
+
+TEST(MeshesTest, PrimitivesHaveTheUsualSizesAndOutwardFaces) {
+    struct Case {
+        core::MeshKind kind;
+        core::Vec3 max;
+    } cases[] = {
+        {core::MeshKind::Cube, {0.5f, 0.5f, 0.5f}},     {core::MeshKind::Sphere, {0.5f, 0.5f, 0.5f}},
+        {core::MeshKind::Cylinder, {0.5f, 1, 0.5f}},    {core::MeshKind::Capsule, {0.5f, 1, 0.5f}},
+        {core::MeshKind::Plane, {5, 0, 5}},             {core::MeshKind::Quad, {0.5f, 0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        const char* name = core::enumNames(c.kind)[size_t(c.kind)].data();
+        const core::MeshData& mesh = core::meshData(c.kind);
+        ASSERT_EQ(mesh.indices.size() % 3, 0u) << name;
+        EXPECT_LT(mesh.vertices.size(), mesh.indices.size()) << name << ": flat quads share their corners";
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(mesh.boundsMax[a], c.max[a], 1e-4f) << name;
+            EXPECT_NEAR(mesh.boundsMin[a], -c.max[a], 1e-4f) << name;
+        }
+        for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+            const core::MeshVertex& v0 = mesh.vertices.at(mesh.indices[i]);
+            const core::Vec3 centre = (v0.position + mesh.vertices.at(mesh.indices[i + 1]).position +
+                                       mesh.vertices.at(mesh.indices[i + 2]).position) / 3.0f;
+            EXPECT_NEAR(glm::length(v0.normal), 1, 1e-4f) << name;
+            if (c.kind == core::MeshKind::Plane) EXPECT_EQ(v0.normal, core::Vec3(0, 1, 0));
+            else if (c.kind == core::MeshKind::Quad) EXPECT_EQ(v0.normal, core::Vec3(0, 0, -1));
+            else EXPECT_GT(glm::dot(v0.normal, centre), 0) << name << " face " << i / 3 << " points inwards";
+        }
+    }
 }
 
 // ---- Sprite batch ------------------------------------------------------------
