@@ -1,3 +1,4 @@
+#include "support/asset_folder.hpp"
 #include "support/test_world.hpp"
 
 #include "core/assets.hpp"
@@ -7,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -44,26 +43,7 @@ public:
     }
 };
 
-// A throwaway asset folder with a build list, scenes and templates.
-struct AssetFolder {
-    AssetFolder() {
-        root = std::filesystem::temp_directory_path() / ("dm-assets-" + std::to_string(::getpid()) + "-" +
-                                                         std::to_string(counter++));
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "prefabs/things");
-    }
-    ~AssetFolder() { std::filesystem::remove_all(root); }
-    void write(const std::string& relative, const std::string& text) const {
-        std::ofstream(root / relative) << text;
-    }
-    core::WorldOptions options() const {
-        core::WorldOptions o;
-        o.assetDir = root.string();
-        return o;
-    }
-    std::filesystem::path root;
-    inline static int counter = 0;
-};
+using testing_support::AssetFolder;
 
 const char* kBuild = R"({"scenes": ["First", "Second"]})";
 const char* kFirst = R"({"objects": [

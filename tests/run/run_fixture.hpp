@@ -1,5 +1,6 @@
 #pragma once
 // A headless world over a throwaway asset folder holding the run's templates.
+#include "support/asset_folder.hpp"
 #include "support/test_world.hpp"
 
 #include "core/assets.hpp"
@@ -12,34 +13,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace run_test {
 
-struct AssetFolder {
+// One template per role; each root carries its own name, so spawns can be counted.
+struct AssetFolder : testing_support::AssetFolder {
     AssetFolder() {
-        root = std::filesystem::temp_directory_path() /
-               ("dm-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "prefabs/run");
-        write("build.json", R"({"scenes": []})");
-        // One template per role; each root carries its own name, so spawns can be counted.
         for (const char* name : {"SmartZombie", "SmartZombieB", "EnemyCar", "NormalZombie", "Vehicle0", "Vehicle1",
                                  "Vehicle2", "Explosion", "Sparks", "BulletLeft", "BulletRight"})
             write(std::string("prefabs/run/") + name + ".json", std::string(R"({"name": ")") + name + R"("})");
     }
-    ~AssetFolder() { std::filesystem::remove_all(root); }
-    void write(const std::string& relative, const std::string& text) const { std::ofstream(root / relative) << text; }
-    core::WorldOptions options() const {
-        core::WorldOptions o;
-        o.assetDir = root.string();
-        return o;
-    }
-    std::filesystem::path root;
-    inline static int counter = 0;
 };
 
 struct RunFixture : ::testing::Test {
