@@ -13,9 +13,13 @@
 #include "core/world.hpp"
 #include "run/autoplay.hpp"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -40,6 +44,23 @@ bool writeReport(const std::string& path, const nlohmann::json& report, core::Lo
     out << report.dump(2) << '\n';
     return static_cast<bool>(out);
 }
+size_t peakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<size_t>(usage.ru_maxrss);
+}
+
+nlohmann::json benchJson(const FrameStats& stats, double wallSeconds, const core::World& world) {
+    return {{"scene", world.activeScene().name},
+            {"frames", stats.frames()},
+            {"game_seconds", world.time.time},
+            {"wall_seconds", wallSeconds},
+            {"frame_us", {{"p50", stats.percentileMicros(50)}, {"p95", stats.percentileMicros(95)},
+                          {"p99", stats.percentileMicros(99)}}},
+            {"draw_calls", {{"p50", stats.drawCallPercentile(50)}, {"p95", stats.drawCallPercentile(95)}}},
+            {"peak_objects", stats.peakObjects()},
+            {"peak_rss_mb", static_cast<double>(peakResidentKilobytes()) / 1024.0}};
+}
 }  // namespace
 
 int run(const Options& options) {
@@ -53,6 +74,10 @@ int run(const Options& options) {
         return 2;
     }
     auto store = core::SettingsStore::open(storePath, log);
+    // A player's run keeps its log beside the save; tools and tests keep theirs on the console.
+    if (options.storePath.empty() && !storePath.empty())
+        log.addSink(std::make_shared<core::FileSink>(
+            std::filesystem::path(storePath).replace_filename("dead-mile.log").string()));
 
     bool headless = options.headless || options.checkAssets;
     // The window goes before the world: the world's teardown still frees GL objects.
@@ -144,7 +169,8 @@ int run(const Options& options) {
         }
         auto frameStart = std::chrono::steady_clock::now();
         world.step();
-        stats.addFrame(std::chrono::steady_clock::now() - frameStart, world.objectCount());
+        stats.addFrame(std::chrono::steady_clock::now() - frameStart, world.objectCount(),
+                       world.system<core::RenderSystem>().stats().drawCalls);
     }
     double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -169,6 +195,7 @@ int run(const Options& options) {
         core::fillReportSections(world, report);
         if (!writeReport(options.reportPath, report, log)) return 1;
     }
+    if (options.bench) fmt::print("{}\n", benchJson(stats, wallSeconds, world).dump());
     store->save();
     return 0;
 }
