@@ -181,14 +181,19 @@ void SdlInput::poll(int64_t frame, std::vector<InputEvent>& out) {
     if (!sensor_) emulateTilt(frame, seconds, out);
 }
 
+float SdlInput::rampTilt(float current, float target, float seconds) {
+    const float step = kTiltRate * std::clamp(seconds, 0.0f, 0.1f);
+    return target > current ? std::min(target, current + step) : std::max(target, current - step);
+}
+
 void SdlInput::emulateTilt(int64_t frame, float seconds, std::vector<InputEvent>& out) {
     float target = stick_;
     if (steerLeft_) target -= 1;
     if (steerRight_) target += 1;
     target = std::clamp(target, -1.0f, 1.0f);
-    if (tilt_ == target) return;
-    const float step = kTiltRate * std::min(seconds, 0.1f);
-    tilt_ = target > tilt_ ? std::min(target, tilt_ + step) : std::max(target, tilt_ - step);
+    const float next = rampTilt(tilt_, target, seconds);
+    if (next == tilt_) return;
+    tilt_ = next;
     InputEvent e{frame, InputEvent::Type::Tilt};
     // The phone lying face up, rolled to the side by the steering.
     e.acceleration = {tilt_, 0, -std::sqrt(std::max(0.0f, 1 - tilt_ * tilt_))};

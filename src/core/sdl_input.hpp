@@ -27,6 +27,8 @@ public:
 
     // How fast the emulated tilt follows the keys, in g per second.
     static constexpr float kTiltRate = 4;
+    // One step of the emulated tilt towards `target`; a stall counts as 0.1 s at most.
+    static float rampTilt(float current, float target, float seconds);
 
 private:
     void openController(int deviceIndex);

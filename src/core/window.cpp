@@ -72,7 +72,7 @@ void Window::setFullscreen(bool on) {
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 bool Window::handleEvent(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
         toggleFullscreen();
         return true;
     }
