@@ -86,26 +86,27 @@ void Collider::OnDisable() {
     if (Physics* physics = world().findSystem<Physics>()) physics->impl_->removeCollider(*this);
 }
 
-ColliderShape BoxCollider::shape() const {
+ColliderShape Collider::baseShape(ColliderShape::Kind kind) const {
     ColliderShape s;
-    s.kind = ColliderShape::Kind::Box;
+    s.kind = kind;
     s.center = center;
+    return s;
+}
+
+ColliderShape BoxCollider::shape() const {
+    ColliderShape s = baseShape(ColliderShape::Kind::Box);
     s.size = size;
     return s;
 }
 
 ColliderShape SphereCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Sphere;
-    s.center = center;
+    ColliderShape s = baseShape(ColliderShape::Kind::Sphere);
     s.radius = radius;
     return s;
 }
 
 ColliderShape CapsuleCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.center = center;
+    ColliderShape s = baseShape(ColliderShape::Kind::Capsule);
     s.radius = radius;
     s.height = height;
     s.direction = direction;

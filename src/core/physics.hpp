@@ -124,6 +124,7 @@ public:
     void OnDisable() override;
 
 protected:
+    ColliderShape baseShape(ColliderShape::Kind kind) const;
     template <class D>
     static void describeCollider(D& d) {
         d.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
@@ -222,7 +223,6 @@ private:
     float spinDegrees_ = 0;
     float rpm_ = 0;
     bool grounded_ = false;
-    bool registered_ = false;
 };
 
 struct RaycastHit {

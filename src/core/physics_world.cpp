@@ -55,6 +55,13 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
                                                           configuration_.get());
     dynamics_->setGravity(toBt(gravity_));
     dynamics_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
+    // Room for a busy road up front; the buffers only ever grow.
+    samples_.reserve(512);
+    pairs_.reserve(256);
+    previousPairs_.reserve(256);
+    events_.reserve(64);
+    eventPoints_.reserve(256);
+    collision_.contacts.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -67,7 +74,6 @@ PhysicsWorld::~PhysicsWorld() {
         if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
         b->rigidbody->record_ = nullptr;
     }
-    for (WheelCollider* w : wheels_) w->registered_ = false;
 }
 
 // ---- Registration -----------------------------------------------------------
@@ -146,13 +152,11 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::addWheel(WheelCollider& w) {
-    w.registered_ = true;
     w.suspensionLength_ = std::max(w.suspensionDistance, 0.0f);
     wheels_.push_back(&w);
 }
 
 void PhysicsWorld::removeWheel(WheelCollider& w) {
-    w.registered_ = false;
     w.grounded_ = false;
     std::erase(wheels_, &w);
 }
@@ -288,6 +292,9 @@ void PhysicsWorld::syncBody(BodyRecord& rec) {
             depthOrderDirty_ = true;
         }
     }
+    if (!rec.shapeDirty && rec.posesDirty && rec.direct &&
+        !sameTransform(childPose(rec, *rec.compoundMembers.front()), btTransform::getIdentity()))
+        rec.shapeDirty = true;  // the collider moved off the centre: it needs the compound now
     const bool readd = !rec.inWorld || rec.shapeDirty || !rec.configured || rb.isKinematic != rec.kinematic;
     if (readd && rec.inWorld) {
         dynamics_->removeRigidBody(rec.body.get());
@@ -329,21 +336,26 @@ void PhysicsWorld::rebuildCompound(BodyRecord& rec) {
         }
         rec.centerOfMass = total > 0 ? weighted / total : Vec3(0);
     }
-    const btTransform toBody = bodyWorldTransform(rec).inverse();
-    for (ColliderRecord* s : rec.solids) {
-        rec.compound.addChildShape(toBody * colliderWorldTransform(*s->collider), s->shape.get());
-        rec.compoundShapes.push_back(s->shape);
+    for (ColliderRecord* s : rec.solids) rec.compoundShapes.push_back(s->shape);
+    rec.direct = rec.solids.size() == 1 && sameTransform(childPose(rec, *rec.solids[0]), btTransform::getIdentity());
+    if (rec.direct) {
+        rec.body->setCollisionShape(rec.solids[0]->shape.get());
+    } else {
+        for (ColliderRecord* s : rec.solids) rec.compound.addChildShape(childPose(rec, *s), s->shape.get());
+        rec.body->setCollisionShape(rec.solids.empty() ? static_cast<btCollisionShape*>(&emptyShape_) : &rec.compound);
     }
-    rec.body->setCollisionShape(rec.solids.empty() ? static_cast<btCollisionShape*>(&emptyShape_) : &rec.compound);
     rec.shapeDirty = false;
     rec.massDirty = true;
 }
 
+btTransform PhysicsWorld::childPose(const BodyRecord& rec, const ColliderRecord& child) const {
+    return bodyWorldTransform(rec).inverse() * colliderWorldTransform(*child.collider);
+}
+
 void PhysicsWorld::updateChildPoses(BodyRecord& rec) {
-    const btTransform toBody = bodyWorldTransform(rec).inverse();
     bool changed = false;
     for (int i = 0; i < rec.compound.getNumChildShapes(); ++i) {
-        const btTransform child = toBody * colliderWorldTransform(*rec.compoundMembers[static_cast<size_t>(i)]->collider);
+        const btTransform child = childPose(rec, *rec.compoundMembers[static_cast<size_t>(i)]);
         if (sameTransform(child, rec.compound.getChildTransform(i))) continue;
         rec.compound.updateChildTransform(i, child, false);
         changed = true;
@@ -391,7 +403,7 @@ void PhysicsWorld::applyBodyProperties(BodyRecord& rec, float dt) {
                 if (rec.solids.empty())
                     inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
                 else
-                    rec.compound.calculateLocalInertia(mass, inertia);
+                    rec.body->getCollisionShape()->calculateLocalInertia(mass, inertia);
             }
             b.setMassProps(mass, inertia);
         }

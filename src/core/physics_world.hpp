@@ -9,10 +9,6 @@
 #include <memory>
 #include <vector>
 
-namespace core {
-class Log;
-}
-
 namespace core::detail {
 
 inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
@@ -58,6 +54,9 @@ struct BodyRecord {
     std::vector<ColliderRecord*> compoundMembers;
     std::vector<std::shared_ptr<btCollisionShape>> compoundShapes;
     Vec3 centerOfMass{0};  // the Bullet origin, in the object's local space
+    // One solid collider at the centre of mass is the body's shape by itself;
+    // a compound around it would only cost time.
+    bool direct = false;
     bool inWorld = false;
     bool shapeDirty = true;
     bool posesDirty = false;
@@ -72,7 +71,7 @@ struct BodyRecord {
     bool frozen = false;
     float mass = -1;
     float drag = -1, angularDrag = -1, dampingStep = 0;
-    // Forces collected since the last step (world space, physical units).
+    // Pushes collected since the last step, in world space; angles in radians.
     btVector3 force{0, 0, 0}, torque{0, 0, 0}, impulse{0, 0, 0}, angularImpulse{0, 0, 0};
     btVector3 velocityChange{0, 0, 0}, angularVelocityChange{0, 0, 0};
 };
@@ -109,7 +108,6 @@ public:
     BodyRecord* bodyRecordFor(const GameObject& object) const;
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
-    btDiscreteDynamicsWorld& bullet() { return *dynamics_; }
 
 private:
     struct PairFilter final : btOverlapFilterCallback {
@@ -139,6 +137,7 @@ private:
     void unplace(ColliderRecord& rec);
     void rebuildCompound(BodyRecord& rec);
     void updateChildPoses(BodyRecord& rec);
+    btTransform childPose(const BodyRecord& rec, const ColliderRecord& child) const;
     void applyBodyProperties(BodyRecord& rec, float dt);
     void applyPendingForces(BodyRecord& rec);
     void placeBody(BodyRecord& rec, bool teleport);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,12 @@ class ContactProbe : public core::Behaviour {
 public:
     std::vector<std::string> triggers;  // the other collider's object names
     std::vector<core::Collision> collisions;
-    bool destroySelfOnTrigger = false;
+    enum class Then { Nothing, DestroySelf, DeactivateSelf } onTrigger = Then::Nothing;
 
     void OnTriggerEnter(core::Collider& other) override {
         triggers.push_back(other.gameObject().name);
-        if (destroySelfOnTrigger) world().Destroy(&gameObject());
+        if (onTrigger == Then::DestroySelf) world().Destroy(&gameObject());
+        if (onTrigger == Then::DeactivateSelf) gameObject().SetActive(false);
     }
     void OnCollisionEnter(const core::Collision& c) override { collisions.push_back(c); }
 
@@ -156,20 +158,22 @@ TEST_F(PhysicsTest, FallingBodyLandsWithContactPointsAndNormalsTowardsEachReceiv
     EXPECT_NEAR(seen.contacts[0].normal.y, -1, 1e-3f);
 }
 
-TEST_F(PhysicsTest, ContactsOfAnObjectDestroyedDuringDeliveryAreDropped) {
+class GoneDuringDelivery : public PhysicsTest, public ::testing::WithParamInterface<ContactProbe::Then> {};
+
+TEST_P(GoneDuringDelivery, LaterContactsOfThatObjectAreDropped) {
     auto* first = box("First", {0, 0, 0}, Vec3(1), true);
     auto* second = box("Second", {0, 0, 0}, Vec3(1), true);
     auto* zombie = box("Zombie", {-3, 0, 0}, Vec3(1), false, Body::Kinematic);
-    probe(zombie).destroySelfOnTrigger = true;
+    probe(zombie).onTrigger = GetParam();
 
-    for (int i = 0; i < 10 && zombie; ++i) {
-        zombie->transform.setPosition({0, 0, 0});
-        world->step();
-        if (!probe(first).triggers.empty() || !probe(second).triggers.empty()) break;
-    }
-    const size_t delivered = probe(first).triggers.size() + probe(second).triggers.size();
-    EXPECT_EQ(delivered, 1u) << "both volumes were entered in one step; the second waits on a destroyed zombie";
+    zombie->transform.setPosition({0, 0, 0});
+    world->stepFrames(3);
+    EXPECT_EQ(probe(first).triggers.size() + probe(second).triggers.size(), 1u)
+        << "both volumes were entered in one step; the second waits on a zombie that is gone";
 }
+
+INSTANTIATE_TEST_SUITE_P(Physics, GoneDuringDelivery,
+                         ::testing::Values(ContactProbe::Then::DestroySelf, ContactProbe::Then::DeactivateSelf));
 
 // ---- Changes at run time ------------------------------------------------------
 
@@ -377,6 +381,58 @@ TEST_F(PhysicsTest, RaySeesAMoveMadeByCodeBeforeTheNextStep) {
     EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ShapesTakeTheirSizeCentreAxisAndScale) {
+    struct Case {
+        const char* label;
+        Vec3 from;
+        Vec3 direction;
+        float expectedDistance;
+    };
+    auto* ball = world->createObject("Ball");
+    ball->transform.setLocalScale({1, 2, 1});  // a sphere takes the largest scale
+    auto* sphere = ball->AddComponent<core::SphereCollider>();
+    sphere->radius = 1;
+    sphere->center = {0, 0, 1};
+    auto* pill = world->createObject("Pill");
+    pill->transform.setPosition({50, 0, 0});
+    auto* capsule = pill->AddComponent<core::CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = 4;
+    capsule->direction = 0;
+    world->step();
+
+    const Case cases[] = {
+        {"sphere, centre moved forward by its scaled offset", {0, 0, 10}, {0, 0, -1}, 10 - 1 - 2},
+        {"sphere across, through its centre", {-10, 0, 1}, {1, 0, 0}, 10 - 2},
+        {"capsule along its axis", {40, 0, 0}, {1, 0, 0}, 10 - 2},
+        {"capsule across", {50, 0, -10}, {0, 0, 1}, 10 - 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        core::RaycastHit hit;
+        ASSERT_TRUE(physics().raycast(c.from, c.direction, 100, hit));
+        EXPECT_NEAR(hit.distance, c.expectedDistance, 5e-3f) << "Bullet rounds curved shapes a little";
+    }
+}
+
+TEST_F(PhysicsTest, ChildColliderMovedByCodeWithinItsBodyIsFoundThere) {
+    auto* crate = world->createObject("Crate");
+    auto* rb = crate->AddComponent<core::Rigidbody>();
+    rb->useGravity = false;
+    auto* lid = box("Lid", {0, 0, 0});
+    lid->transform.setParent(&crate->transform);
+    world->step();
+
+    lid->transform.setLocalPosition({3, 0, 0});
+    world->stepFrames(3);
+    core::RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({3, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.gameObject(), lid);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_FALSE(physics().raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_LT(glm::length(crate->transform.position()), 1e-4f) << "moving a part does not move the body";
+}
+
 // ---- Forces ---------------------------------------------------------------------
 
 struct ForceCase {
@@ -403,6 +459,28 @@ INSTANTIATE_TEST_SUITE_P(Physics, Forces,
                                            ForceCase{core::ForceMode::Acceleration, 0.2f},
                                            ForceCase{core::ForceMode::Impulse, 5},
                                            ForceCase{core::ForceMode::VelocityChange, 10}));
+
+TEST_F(PhysicsTest, DragSlowsByOnePlusDragTimesStepEachStep) {
+    auto* crate = box("Crate", {0, 0, 0}, Vec3(1), false, Body::Dynamic);
+    auto& rb = body(crate);
+    rb.useGravity = false;
+    rb.drag = 1;
+    rb.setVelocity({10, 0, 0});
+    for (int i = 0; i < 50; ++i) physics().physicsStep(0.02f);
+    EXPECT_NEAR(rb.velocity().x, 10 * std::pow(1 / 1.02f, 50.0f), 0.01f);
+}
+
+TEST_F(PhysicsTest, ExplosionPushesAwayFromItsCentreAndFadesToTheRadius) {
+    auto* near = box("Near", {0, 0, 2}, Vec3(1), false, Body::Dynamic);
+    auto* far = box("Far", {0, 0, 20}, Vec3(1), false, Body::Dynamic);
+    for (auto* go : {near, far}) {
+        body(go).useGravity = false;
+        body(go).AddExplosionForce(100, {0, 0, 0}, 10, 0, core::ForceMode::Impulse);
+    }
+    physics().physicsStep(0.02f);
+    EXPECT_NEAR(body(near).velocity().z, 100 * (1 - 2 / 10.0f), 1e-3f);
+    EXPECT_EQ(body(far).velocity(), Vec3(0)) << "beyond the radius";
+}
 
 TEST_F(PhysicsTest, CentreOfMassFollowsTheCollidersUntilSet) {
     auto* go = world->createObject("Lever");
