@@ -2,6 +2,7 @@
 // A small run built in code: a controller, a vehicle with a zombie parent and
 // side places, a HUD with its health bar, and helpers that make zombies. The
 // run's own components are kept disabled, so only the zombies act.
+#include "support/asset_folder.hpp"
 #include "support/test_world.hpp"
 
 #include "core/animator.hpp"
@@ -19,22 +20,14 @@
 #include "zombies/smart_zombie_controller.hpp"
 #include "zombies/zombie_targets.hpp"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace zombie_test {
 
-// A throwaway asset folder with the few templates zombies spawn.
-struct TempAssets {
-    TempAssets() {
-        root = std::filesystem::temp_directory_path() /
-               ("dm-zombies-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(root / "scenes");
-        std::filesystem::create_directories(root / "prefabs/fx");
-        write("build.json", R"({"scenes": ["Road"]})");
+// The few templates zombies spawn, in a throwaway asset folder.
+struct TempAssets : testing_support::AssetFolder {
+    TempAssets() : AssetFolder(R"({"scenes": ["Road"]})") {
         write("scenes/Road.json", R"({"objects": [{"name": "Ground"}]})");
         write("prefabs/fx/blood.json", R"({"name": "Blood"})");
         write("prefabs/fx/body.json", R"({"name": "Body",
@@ -43,15 +36,6 @@ struct TempAssets {
           "children": [{"name": "Arm", "rotation": [0, 90, 0],
                         "components": [{"type": "Rigidbody", "useGravity": false}]}]})");
     }
-    ~TempAssets() { std::filesystem::remove_all(root); }
-    void write(const std::string& relative, const std::string& text) const { std::ofstream(root / relative) << text; }
-    core::WorldOptions options() const {
-        core::WorldOptions o;
-        o.assetDir = root.string();
-        return o;
-    }
-    std::filesystem::path root;
-    inline static int counter = 0;
 };
 
 inline core::Prefab prefabNamed(core::World& world, const std::string& name) {
