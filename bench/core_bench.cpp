@@ -7,6 +7,8 @@
 #include "core/settings_store.hpp"
 #include "core/world.hpp"
 
+#include "allocation_counter.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,17 +17,6 @@
 #include <fstream>
 #include <new>
 
-namespace {
-std::atomic<size_t> gAllocations{0};
-}
-
-void* operator new(size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -106,7 +97,7 @@ void SteadySceneAllocations(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) f.world.createObject("S")->AddComponent<Spinner>();
     f.world.stepFrames(3);
     size_t frames = 0;
-    size_t before = gAllocations.load();
+    long before = gAllocations.load();
     for (auto _ : state) {
         f.world.step();
         ++frames;
