@@ -29,8 +29,9 @@ void SoundController::PlayClickSound() { swithAudioSources(clickSound); }
 
 void SoundController::swithAudioSources(const core::AudioClip* clip) {
     auto source = [this](size_t i) { return i < audioSources.size() ? audioSources[i].get() : nullptr; };
+    // A missing source is a scene fault: no other source stands in for it.
     core::AudioSource* chosen = source(0);
-    if (!chosen || chosen->isPlaying()) chosen = source(1);
+    if (chosen && chosen->isPlaying()) chosen = source(1);
     if (!chosen) {
         world().log().warning("SoundController: needs two audio sources");
         return;

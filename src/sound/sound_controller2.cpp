@@ -40,8 +40,9 @@ void SoundController2::PlayClickSound() { swithAudioSources(ClickSound); }
 
 void SoundController2::swithAudioSources(const core::AudioClip* clip) {
     auto source = [this](size_t i) { return i < audioSources.size() ? audioSources[i].get() : nullptr; };
+    // A missing source is a scene fault: no other source stands in for it.
     core::AudioSource* chosen = source(2);
-    if (!chosen || chosen->isPlaying()) {
+    if (chosen && chosen->isPlaying()) {
         core::AudioSource* second = source(1);
         chosen = second && second->isPlaying() ? source(0) : second;
     }

@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -118,6 +119,39 @@ TEST_F(SoundController2Test, ANameWithoutAClipAndMissingSourcesPlayNothing) {
     for (auto* s : sources) EXPECT_FALSE(s->isPlaying());
 }
 
+// Only the sources the pick reads must be there: source 2 always, source 1
+// when 2 is busy, source 0 when 1 is busy too. A missing one is never
+// stood in for by another.
+TEST_F(SoundController2Test, AMissingSourceThePickReadsWarnsAndPlaysNothing) {
+    struct Case {
+        const char* name;
+        std::vector<bool> present;  // the array as the scene gives it: false is an unset entry
+        std::array<bool, 3> busy;
+        int expected;  // -1: nothing
+    };
+    const Case cases[] = {
+        {"two sources", {true, true}, {false, false, false}, -1},
+        {"source 2 unset", {true, true, false}, {true, false, false}, -1},
+        {"source 1 unset, 2 busy", {true, false, true}, {false, false, true}, -1},
+        {"source 0 unset, 2 and 1 busy", {false, true, true}, {false, true, true}, -1},
+        {"source 2 free, 0 and 1 unset", {false, false, true}, {false, false, false}, 2},
+        {"source 0 unset, 1 free", {false, true, true}, {false, false, true}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t warnings = world.capture->count("needs three audio sources");
+        controller->audioSources.clear();
+        for (size_t i = 0; i < c.present.size(); ++i)
+            controller->audioSources.push_back(c.present[i] ? sources[i] : nullptr);
+        for (size_t i = 0; i < 3; ++i)
+            if (c.busy[i]) sources[i]->PlayOneShot(&clips.busy);
+        controller->swithAudioSources(&clips.effect);
+        EXPECT_EQ(whichPlays(world, sources), c.expected);
+        EXPECT_EQ(world.capture->count("needs three audio sources") - warnings, c.expected < 0 ? 1u : 0u);
+        world->stepSeconds(1.5);
+    }
+}
+
 TEST_F(SoundController2Test, TheClickIsAnEffectLikeAnyOther) {
     controller->ClickSound = &clips.effect;
     sources[2]->PlayOneShot(&clips.busy);
@@ -212,6 +246,33 @@ TEST_F(SoundControllerTest, EffectsGoToSourceZeroUnlessItIsBusy) {
         if (c.busy1) sources[1]->PlayOneShot(&clips.busy);
         controller->swithAudioSources(&clips.effect);
         EXPECT_EQ(whichPlays(world, sources), c.expected);
+        world->stepSeconds(1.5);
+    }
+}
+
+TEST_F(SoundControllerTest, AMissingSourceThePickReadsWarnsAndPlaysNothing) {
+    struct Case {
+        const char* name;
+        std::vector<bool> present;
+        bool busy0;
+        int expected;  // -1: nothing
+    };
+    const Case cases[] = {
+        {"one source, free", {true}, false, 0},
+        {"one source, busy", {true}, true, -1},
+        {"source 0 unset", {false, true}, false, -1},
+        {"source 1 unset, 0 busy", {true, false}, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t warnings = world.capture->count("needs two audio sources");
+        controller->audioSources.clear();
+        for (size_t i = 0; i < c.present.size(); ++i)
+            controller->audioSources.push_back(c.present[i] ? sources[i] : nullptr);
+        if (c.busy0) sources[0]->PlayOneShot(&clips.busy);
+        controller->swithAudioSources(&clips.effect);
+        EXPECT_EQ(whichPlays(world, sources), c.expected);
+        EXPECT_EQ(world.capture->count("needs two audio sources") - warnings, c.expected < 0 ? 1u : 0u);
         world->stepSeconds(1.5);
     }
 }
