@@ -1,6 +1,7 @@
 #include "core/device.hpp"
 
 #include "core/device_url.hpp"
+#include "core/renderer.hpp"
 #include "core/system_registry.hpp"
 #include "core/world.hpp"
 
@@ -35,7 +36,15 @@ void Device::setResolution(int width, int height, bool fullscreen) {
     requestedWidth = width;
     requestedHeight = height;
     requestedFullscreen = fullscreen;
-    if (resolutionHandler) resolutionHandler(width, height, fullscreen);
+    world_.system<RenderSystem>().setResolution(width, height, fullscreen);
+}
+
+std::string Device::dataFolder() const {
+    if (!world_.options().dataDir.empty()) return world_.options().dataDir;
+    char* path = SDL_GetPrefPath("DeadMile", "dead-mile");
+    std::string folder = path ? path : "";
+    SDL_free(path);
+    return folder.empty() ? "." : folder;
 }
 
 const std::string& Device::bundleIdentifier() const {

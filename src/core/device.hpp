@@ -4,7 +4,6 @@
 #include "core/app_settings.hpp"
 #include "core/engine_system.hpp"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +36,14 @@ public:
     int sleepTimeout() const { return sleepTimeout_; }
     void setSleepTimeout(int seconds);
 
-    // The window installs the handler; headless runs only remember the request.
+    // Takes effect from the next frame, in a window and headless alike.
     void setResolution(int width, int height, bool fullscreen);
-    std::function<void(int, int, bool)> resolutionHandler;
     int requestedWidth = 0, requestedHeight = 0;
     bool requestedFullscreen = false;
+
+    // Where the game writes files of its own (screenshots): the data folder
+    // given in the options, else the user's preference folder.
+    std::string dataFolder() const;
 
     const std::string& bundleIdentifier() const;
     PlatformKind platform() const { return PlatformKind::Desktop; }

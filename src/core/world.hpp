@@ -34,6 +34,7 @@ struct WorldOptions {
     bool autoplay = false;
     bool fullscreen = false;
     std::string settingsPath;  // overrides assets/settings.json when set
+    std::string dataDir;       // where the game writes its own files; empty: the preference folder
 };
 
 // Progress of a background scene load; the switch waits for allowSceneActivation.
