@@ -17,6 +17,7 @@
 #include "run/guns.hpp"
 #include "run/player_car_control.hpp"
 #include "sound/sound_controller2.hpp"
+#include "support/asset_folder.hpp"
 #include "support/test_world.hpp"
 
 #include <array>
@@ -24,7 +25,16 @@
 
 namespace hud_test {
 
-inline core::WorldOptions headless() { return {}; }
+// The scenes the HUD leaves for, by build position, and the bullet template.
+struct HudAssets : testing_support::AssetFolder {
+    HudAssets() : AssetFolder(R"({"scenes": ["Gate", "Splash", "MainMenu", "Run"]})") {
+        for (const char* scene : {"Gate", "Splash", "MainMenu", "Run"})
+            write(std::string("scenes/") + scene + ".json", R"({"objects": []})");
+        write("prefabs/hud/bullet.json", R"({"name": "Crate"})");
+        write("settings.json", std::string(R"({"socialPageUrl": ")") + kSocialPage + R"("})");
+    }
+    static constexpr const char* kSocialPage = "https://social.example.com/deadmile-test";
+};
 
 struct HudScene {
     // `prepare` runs before any component exists, e.g. to fill the store.
@@ -36,6 +46,8 @@ struct HudScene {
     HudScene() { build(); }
 
     void build() {
+        playerCarControl::isDoubleSpeed = 1;  // class-wide, so left over from the last test
+        tw->loadSceneNow("Run");
         tw->input.setSource(&script);
 
         auto* runObject = tw->createObject("Run");
@@ -46,7 +58,7 @@ struct HudScene {
         vehicle->AddComponent<core::Rigidbody>();
         car = vehicle->AddComponent<playerCarControl>();
         core::LoadContext ctx(&tw->assets(), "hud test");
-        car->Bullet1.asset = car->Bullet2.asset = tw->assets().prefab("sandbox/crate", ctx);
+        car->Bullet1.asset = car->Bullet2.asset = tw->assets().prefab("hud/bullet", ctx);
         for (size_t i = 0; i < gunMuzzles.size(); ++i) {
             gunMuzzles[i] = tw->createObject("Gun" + std::to_string(i + 1));
             gunMuzzles[i]->transform.setPosition({10.0f * static_cast<float>(i + 1), 0, 0});
@@ -152,7 +164,8 @@ struct HudScene {
 
     static constexpr size_t kFrontLeft = 0, kFrontRight = 1, kBackLeft = 2, kBackRight = 3;
 
-    testing_support::TestWorld tw;
+    HudAssets folder;
+    testing_support::TestWorld tw{folder.options()};
     core::ScriptedInput script;
     GameController* run = nullptr;
     core::GameObject* vehicle = nullptr;

@@ -1,5 +1,6 @@
 #include "hud/ingame_ui_control.hpp"
 
+#include "core/device.hpp"
 #include "hud/hud_buttons.hpp"
 #include "hud/round_half_even.hpp"
 #include "hud_scene.hpp"
@@ -10,6 +11,8 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -307,12 +310,16 @@ TEST(HudBackKey, ActsWhenReleasedNotWhenPressed) {
 TEST(HudBackKey, AfterTheRunItLeavesForTheSplashEvenWhileTheCardCounts) {
     HudScene s;
     s.startRun();
+    s.hud->inGameKillsCount = 60;  // rows long enough to be still counting
+    s.hud->inGameCashCount = 500;
     s.hud->GameEnd();
     s.tw->stepSeconds(0.6);
     ASSERT_TRUE(s.endPanel->activeSelf());
+    ASSERT_NE(s.card->presentstate, scorecardstates::None);
     s.pressKey(core::Key::Escape);
-    // The test build list holds one scene, so the attempt shows in the log.
-    EXPECT_TRUE(s.tw.capture->contains("build index 1"));
+    s.tw->stepFrames(5);
+    EXPECT_EQ(s.tw->activeScene().buildIndex, 1);
+    EXPECT_EQ(s.tw->activeScene().name, "Splash");
 }
 
 TEST(HudGameEnd, EndsTheRunAndShowsTheEndPanelHalfASecondLaterOnce) {
@@ -348,15 +355,35 @@ TEST(HudGameEnd, TheDyingVehicleEndsTheRun) {
     EXPECT_TRUE(s.endPanel->activeSelf());
 }
 
-TEST(HudScenes, HomeAndPlayAgainLoadTheirScenes) {
+TEST(HudScenes, HomeLeavesForTheMenuWithTheTimeScaleStillAtZero) {
     HudScene s;
     s.startRun();
     s.click("Pause");
     s.click("Home");
     EXPECT_FALSE(s.pausePanel->activeSelf());
     s.tw->step();
-    EXPECT_TRUE(s.tw.capture->contains("'MainMenu'"));
+    EXPECT_EQ(s.tw->activeScene().name, "Run") << "the menu loads in the background";
     EXPECT_EQ(s.tw->time.timeScale, 0) << "the menu sets the time scale back itself";
+    s.tw->stepFrames(5);
+    EXPECT_EQ(s.tw->activeScene().name, "MainMenu");
+}
+
+TEST(HudScenes, PlayAgainReloadsTheRunAtTheEndOfTheFrame) {
+    HudScene s;
+    s.startRun();
+    const core::Ref<Tovik_IngameUiControl> hud = s.hud;
+    s.click("PlayAgain");
+    EXPECT_TRUE(hud) << "the switch waits for the end of the frame";
+    s.tw->step();
+    EXPECT_EQ(s.tw->activeScene().name, "Run");
+    EXPECT_FALSE(hud) << "a fresh scene: the old HUD went with the old one";
+}
+
+TEST(HudScenes, FbLikeOpensTheSocialPageFromTheSettings) {
+    HudScene s;
+    s.startRun();
+    s.click("FbLike");
+    EXPECT_EQ(s.tw->system<core::Device>().openedUrls(), std::vector<std::string>{hud_test::HudAssets::kSocialPage});
 }
 
 TEST(HudScenes, TestEndScreenShowsTheEndPanelAtOnce) {
