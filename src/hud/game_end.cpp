@@ -32,7 +32,10 @@ void setText(const core::Ref<core::Text>& text, int value, std::string_view suff
 
 // One frame of a row; true once the shown figure stands at its target.
 bool countUp(float& shown, float target, const core::Ref<core::Text>& text, std::string_view suffix = {}) {
-    shown = shown + (target - shown) * kCountStep;
+    const float next = shown + (target - shown) * kCountStep;
+    // Past a million a tenth of the gap can fall below the float's resolution;
+    // the figure would stand short of its target and the buttons never show.
+    shown = next == shown ? target : next;
     const int rounded = roundHalfEven(shown);
     setText(text, rounded, suffix);
     return rounded == roundHalfEven(target);

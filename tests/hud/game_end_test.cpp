@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -112,6 +114,35 @@ TEST(ScoreCard, CountsOnFramesEvenWhileTimeStandsStill) {
     const int pausedFrames = paused.countToTheEnd();
     EXPECT_EQ(paused.card->presentstate, scorecardstates::None);
     EXPECT_EQ(pausedFrames, running.countToTheEnd()) << "the count-up takes frames, not seconds";
+}
+
+// Past a million the tenth of the gap falls below the float's resolution and the
+// shown figure stops short of its target; the card must still finish.
+TEST(ScoreCard, LargeFiguresStillReachTheirTargets) {
+    struct Case {
+        Results run;
+        const char* row;
+    };
+    const Case cases[] = {
+        {{.kills = 1048577}, "kills"},
+        {{.cash = 2000001}, "cash"},
+        {{.cash = INT_MAX}, "cash"},
+        {{.distance = 5000001}, "distance"},
+        {{.storedBest = 16777216.0f}, "best distance"},
+    };
+    for (const Case& c : cases) {
+        EndedRun s(c.run);
+        s.countToTheEnd();
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(s.card->presentstate, scorecardstates::None);
+        EXPECT_EQ(s.card->finalCoins->text, std::to_string(c.run.kills));
+        EXPECT_EQ(s.card->finalScore->text, std::to_string(c.run.cash));
+        EXPECT_EQ(s.card->finalDistance->text, std::to_string(c.run.distance) + "  M");
+        EXPECT_TRUE(s.buttons->activeSelf());
+    }
+    EndedRun best({.storedBest = 16777216.0f});
+    best.countToTheEnd();
+    EXPECT_EQ(best.card->bestDistance->text, "16777216  M");
 }
 
 TEST(ScoreCard, RaisesShowAdsOnceWhenTheButtonsShow) {
