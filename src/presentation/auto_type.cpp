@@ -8,9 +8,10 @@ DM_REGISTER_COMPONENT(AutoType);
 
 namespace {
 
-// The message split into characters: whole UTF-8 sequences, so a half-typed
-// text never shows a broken character; a stray byte counts as one.
-std::vector<std::string> characters(const std::string& text) {
+// The message as typing steps, one per 16-bit unit: whole UTF-8 sequences, so
+// a half-typed text never shows a broken character. A character beyond 16 bits
+// is two units: an empty step, then the character. A stray byte counts as one.
+std::vector<std::string> typingSteps(const std::string& text) {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < text.size()) {
@@ -19,6 +20,7 @@ std::vector<std::string> characters(const std::string& text) {
         if (i + length > text.size()) length = 1;
         for (size_t k = 1; k < length; ++k)
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) length = 1;
+        if (length == 4) out.emplace_back();
         out.push_back(text.substr(i, length));
         i += length;
     }
@@ -34,7 +36,7 @@ void AutoType::typeText(core::Text& txt, std::string messg) {
 }
 
 core::Routine AutoType::TypeText(core::Ref<core::Text> txt) {
-    for (const std::string& letter : characters(message)) {
+    for (const std::string& letter : typingSteps(message)) {
         if (!txt) co_return;
         txt->text += letter;
         co_await core::NextFrame{};

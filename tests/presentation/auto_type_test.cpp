@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 struct AutoTypeTest : ::testing::Test {
@@ -50,13 +53,31 @@ TEST_F(AutoTypeTest, EmptyMessageClearsTheTextAndTypesNothing) {
     EXPECT_EQ(text->text, "");
 }
 
-TEST_F(AutoTypeTest, MultiByteCharactersAreTypedWhole) {
+// The typing steps through 16-bit units, so a character beyond them takes two
+// steps; it shows whole on the second, never as a broken half.
+TEST_F(AutoTypeTest, TypesBySixteenBitUnitsAndShowsEachCharacterWhole) {
+    struct Case {
+        const char* message;
+        std::vector<std::string> shown;  // after typeText, then after each step of two frames
+    };
+    const Case cases[] = {
+        {"Z\xC3\xA9!", {"Z", "Z\xC3\xA9", "Z\xC3\xA9!"}},
+        {"a\xE2\x82\xAC", {"a", "a\xE2\x82\xAC"}},
+        {"a\xF0\x9F\x98\x80" "b", {"a", "a", "a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80" "b"}},
+        {"\xF0\x9F\x98\x80", {"", "\xF0\x9F\x98\x80"}},
+    };
     typer->letterPause = 0;
-    typer->typeText(*text, "Zé!");
-    EXPECT_EQ(text->text, "Z");
-    world->step();
-    world->step();
-    EXPECT_EQ(text->text, "Z\xC3\xA9");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        typer->typeText(*text, c.message);
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            EXPECT_EQ(text->text, c.shown[i]) << "step " << i;
+            world->stepFrames(2);
+        }
+        world->stepFrames(2);  // the closing pause
+        EXPECT_EQ(world->scheduler().routineCount(), 0u);
+        EXPECT_EQ(text->text, c.shown.back());
+    }
 }
 
 TEST_F(AutoTypeTest, ATextDestroyedMidwayEndsTheTyping) {

@@ -99,6 +99,52 @@ TEST_F(SpinnerTest, WaygeneratorMovesTheWayAheadOnlyForPlayers) {
     EXPECT_NEAR(way->transform.position().z, 0, 1e-3f);
 }
 
+// The road piece carries the gate as a body-less trigger, as the road templates
+// do; a car driving through it must reach the gate through the physics step,
+// each gate once, however long the car takes to cross it.
+TEST(WaygeneratorPhysics, ACarDrivingThroughLeapfrogsTheRoadOncePerGate) {
+    struct Case {
+        const char* tag;
+        bool kinematic;
+        float expectedZ;
+    };
+    const Case cases[] = {
+        {"Player", false, 200},     // through the gate, then through it again at its new place
+        {"PlayerCar", false, 200},  // the tag only has to contain "Player"
+        {"Player", true, 200},      // a body moved by code
+        {"Zombie", false, 0},
+        {"player", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tag << (c.kinematic ? " kinematic" : ""));
+        testing_support::TestWorld world;
+        auto* road = world->createObject("Road");
+        auto* gate = world->createObject("Gate", &road->transform);
+        gate->transform.setLocalPosition({0, 0, 20});
+        auto* trigger = gate->AddComponent<core::BoxCollider>();
+        trigger->isTrigger = true;
+        trigger->size = {10, 4, 1};
+        auto* generator = gate->AddComponent<Waygenerator>();
+        generator->Way = road;
+        generator->Distance = 50;
+
+        auto* car = world->createObject("Car");
+        car->setTag(c.tag);
+        car->AddComponent<core::BoxCollider>()->size = {2, 1, 4};
+        auto* body = car->AddComponent<core::Rigidbody>();
+        body->useGravity = false;
+        body->isKinematic = c.kinematic;
+        world->step();
+        body->setVelocity({0, 0, 20});
+        for (int frame = 0; frame < 6 * 60; ++frame) {  // 120 units
+            if (c.kinematic) car->transform.translate({0, 0, 20.0f / 60});
+            world->step();
+        }
+        EXPECT_NEAR(car->transform.position().z, 120, 1);
+        EXPECT_NEAR(road->transform.position().z, c.expectedZ, 1e-3f);
+    }
+}
+
 TEST_F(SpinnerTest, PonitClearsItsFlagOnItsFirstFrame) {
     auto* place = world->createObject("Place");
     auto* point = place->AddComponent<Ponit>();
