@@ -93,6 +93,7 @@ void playerCarControl::drive(float dt) {
         body->setVelocity(core::Vec3{moveHorizontal * steerAngle, 0, carSpeed * isDoubleSpeed} * turnSpeed);
         core::Vec3 position = body->position();
         if (limits.size() >= 2) {
+            // Limits given the wrong way round pin the vehicle to limits[0] rather than clamp backwards.
             position.x = std::clamp(position.x, limits[0], std::max(limits[0], limits[1]));
         } else if (!limitsReported_) {
             world().log().error("playerCarControl: limits needs two entries (smallest x, largest x); the lane is not clamped");
