@@ -22,7 +22,12 @@ void rockRotate::Start() {
 
 void Waygenerator::OnTriggerEnter(core::Collider& other) {
     if (other.gameObject().tag().find("Player") == std::string::npos) return;
-    if (core::GameObject* way = Way.get()) way->transform.translate({0, 0, 2 * Distance});
+    core::GameObject* way = Way.get();
+    if (!way) {
+        world().log().warningf("Waygenerator on '{}': no road piece to move", gameObject().name);
+        return;
+    }
+    way->transform.translate({0, 0, 2 * Distance});
 }
 
 void Ponit::Start() { Assigned = false; }

@@ -21,7 +21,10 @@ void right_wheel_spin_animation::Update() {
 
 void Rotacion::Update() { transform().rotate(core::kUp, speed * world().time.deltaTime); }
 
-void ObjectRotator::OnEnable() { turn(); }
+void ObjectRotator::OnEnable() {
+    if (!objtransform) world().log().warningf("ObjectRotator on '{}': no object to turn", gameObject().name);
+    turn();
+}
 
 void ObjectRotator::Update() { turn(); }
 

@@ -44,5 +44,10 @@ void SoundController::PlayBIKECrashSound() { swithAudioSources(BIKECrashSound); 
 void SoundController::PlayPowerPickUp() { swithAudioSources(pickUpSound); }
 
 void SoundController::playCoinHit() {
-    if (auto* own = gameObject().GetComponent<core::AudioSource>()) own->PlayOneShot(coinHitSound);
+    auto* own = gameObject().GetComponent<core::AudioSource>();
+    if (!own) {
+        world().log().warningf("SoundController on '{}': no audio source of its own for the coin hit", gameObject().name);
+        return;
+    }
+    own->PlayOneShot(coinHitSound);
 }

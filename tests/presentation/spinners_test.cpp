@@ -145,6 +145,20 @@ TEST(WaygeneratorPhysics, ACarDrivingThroughLeapfrogsTheRoadOncePerGate) {
     }
 }
 
+TEST_F(SpinnerTest, AMissingTargetIsReportedAndSkipped) {
+    auto* holder = world->createObject("Fan");
+    holder->AddComponent<ObjectRotator>()->_rotation = {0, 2, 0};
+    auto* gate = world->createObject("Gate");
+    gate->AddComponent<Waygenerator>()->Distance = 50;
+    auto* car = world->createObject("Car");
+    car->setTag("Player");
+    gate->GetComponent<Waygenerator>()->OnTriggerEnter(*car->AddComponent<core::BoxCollider>());
+    world->stepFrames(3);
+    EXPECT_EQ(world.capture->count("ObjectRotator on 'Fan': no object to turn"), 1u);
+    EXPECT_EQ(world.capture->count("Waygenerator on 'Gate': no road piece to move"), 1u);
+    EXPECT_EQ(holder->transform.localRotation(), core::Quat(1, 0, 0, 0));
+}
+
 TEST_F(SpinnerTest, PonitClearsItsFlagOnItsFirstFrame) {
     auto* place = world->createObject("Place");
     auto* point = place->AddComponent<Ponit>();

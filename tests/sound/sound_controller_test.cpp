@@ -302,6 +302,7 @@ TEST_F(SoundControllerTest, EachNamedSoundPlaysItsClip) {
 TEST_F(SoundControllerTest, CoinHitsPlayOnTheControllersOwnSource) {
     controller->coinHitSound = &clips.effect;
     controller->playCoinHit();  // no source of its own: nothing, no crash
+    EXPECT_EQ(world.capture->count("SoundController on 'Sounds': no audio source of its own for the coin hit"), 1u);
     auto* ownSource = own->AddComponent<core::AudioSource>();
     controller->playCoinHit();
     EXPECT_TRUE(ownSource->isPlaying());
