@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,6 +35,32 @@ int whichPlays(TestWorld& world, const std::array<core::AudioSource*, N>& source
             playing = static_cast<int>(i);
         }
     return playing;
+}
+
+// A pick with some entries of the array unset (false in `present`) and some
+// sources busy: the effect lands on `expected` (-1: nowhere), and the warning
+// comes exactly when nothing plays.
+struct PickCase {
+    const char* name;
+    std::vector<bool> present;
+    std::vector<bool> busy;
+    int expected;
+};
+
+template <class Controller, size_t N>
+void expectPick(TestWorld& world, Controller& controller, const std::array<core::AudioSource*, N>& sources,
+                Clips& clips, const PickCase& c, std::string_view warning) {
+    SCOPED_TRACE(c.name);
+    const size_t warnings = world.capture->count(warning);
+    controller.audioSources.clear();
+    for (size_t i = 0; i < c.present.size(); ++i)
+        controller.audioSources.push_back(c.present[i] ? sources[i] : nullptr);
+    for (size_t i = 0; i < c.busy.size(); ++i)
+        if (c.busy[i]) sources[i]->PlayOneShot(&clips.busy);
+    controller.swithAudioSources(&clips.effect);
+    EXPECT_EQ(whichPlays(world, sources), c.expected);
+    EXPECT_EQ(world.capture->count(warning) - warnings, c.expected < 0 ? 1u : 0u);
+    world->stepSeconds(1.5);
 }
 
 struct SoundController2Test : ::testing::Test {
@@ -123,13 +150,7 @@ TEST_F(SoundController2Test, ANameWithoutAClipAndMissingSourcesPlayNothing) {
 // when 2 is busy, source 0 when 1 is busy too. A missing one is never
 // stood in for by another.
 TEST_F(SoundController2Test, AMissingSourceThePickReadsWarnsAndPlaysNothing) {
-    struct Case {
-        const char* name;
-        std::vector<bool> present;  // the array as the scene gives it: false is an unset entry
-        std::array<bool, 3> busy;
-        int expected;  // -1: nothing
-    };
-    const Case cases[] = {
+    const PickCase cases[] = {
         {"two sources", {true, true}, {false, false, false}, -1},
         {"source 2 unset", {true, true, false}, {true, false, false}, -1},
         {"source 1 unset, 2 busy", {true, false, true}, {false, false, true}, -1},
@@ -137,19 +158,7 @@ TEST_F(SoundController2Test, AMissingSourceThePickReadsWarnsAndPlaysNothing) {
         {"source 2 free, 0 and 1 unset", {false, false, true}, {false, false, false}, 2},
         {"source 0 unset, 1 free", {false, true, true}, {false, false, true}, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const size_t warnings = world.capture->count("needs three audio sources");
-        controller->audioSources.clear();
-        for (size_t i = 0; i < c.present.size(); ++i)
-            controller->audioSources.push_back(c.present[i] ? sources[i] : nullptr);
-        for (size_t i = 0; i < 3; ++i)
-            if (c.busy[i]) sources[i]->PlayOneShot(&clips.busy);
-        controller->swithAudioSources(&clips.effect);
-        EXPECT_EQ(whichPlays(world, sources), c.expected);
-        EXPECT_EQ(world.capture->count("needs three audio sources") - warnings, c.expected < 0 ? 1u : 0u);
-        world->stepSeconds(1.5);
-    }
+    for (const auto& c : cases) expectPick(world, *controller, sources, clips, c, "needs three audio sources");
 }
 
 TEST_F(SoundController2Test, TheClickIsAnEffectLikeAnyOther) {
@@ -251,30 +260,13 @@ TEST_F(SoundControllerTest, EffectsGoToSourceZeroUnlessItIsBusy) {
 }
 
 TEST_F(SoundControllerTest, AMissingSourceThePickReadsWarnsAndPlaysNothing) {
-    struct Case {
-        const char* name;
-        std::vector<bool> present;
-        bool busy0;
-        int expected;  // -1: nothing
+    const PickCase cases[] = {
+        {"one source, free", {true}, {false}, 0},
+        {"one source, busy", {true}, {true}, -1},
+        {"source 0 unset", {false, true}, {false}, -1},
+        {"source 1 unset, 0 busy", {true, false}, {true}, -1},
     };
-    const Case cases[] = {
-        {"one source, free", {true}, false, 0},
-        {"one source, busy", {true}, true, -1},
-        {"source 0 unset", {false, true}, false, -1},
-        {"source 1 unset, 0 busy", {true, false}, true, -1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const size_t warnings = world.capture->count("needs two audio sources");
-        controller->audioSources.clear();
-        for (size_t i = 0; i < c.present.size(); ++i)
-            controller->audioSources.push_back(c.present[i] ? sources[i] : nullptr);
-        if (c.busy0) sources[0]->PlayOneShot(&clips.busy);
-        controller->swithAudioSources(&clips.effect);
-        EXPECT_EQ(whichPlays(world, sources), c.expected);
-        EXPECT_EQ(world.capture->count("needs two audio sources") - warnings, c.expected < 0 ? 1u : 0u);
-        world->stepSeconds(1.5);
-    }
+    for (const auto& c : cases) expectPick(world, *controller, sources, clips, c, "needs two audio sources");
 }
 
 TEST_F(SoundControllerTest, EachNamedSoundPlaysItsClip) {
