@@ -18,7 +18,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -37,11 +36,6 @@ constexpr float kEndPanelDelay = 0.5f;
 constexpr int kScorePerKill = 5;
 constexpr int kSceneAfterRun = 1;  // the splash, by build position
 constexpr const char* kMenuScene = "MainMenu";
-
-int saturatingAdd(int a, int b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-}
 
 void setText(const core::Ref<core::Text>& text, std::string value) {
     if (core::Text* t = text.get()) t->text = std::move(value);
@@ -101,7 +95,7 @@ void Tovik_IngameUiControl::readNitrousCharges() {
     // Any other index keeps the charges the run was created with.
     if (vehicle < 0 || vehicle >= static_cast<int>(keys::kNitrousByVehicle.size())) return;
     const auto index = static_cast<size_t>(vehicle);
-    inGameNitrousCount = saturatingAdd(keys::getInt(store, keys::kNitrousByVehicle[index]), kBaseNitrousByVehicle[index]);
+    inGameNitrousCount = keys::getInt(store, keys::kNitrousByVehicle[index]) + kBaseNitrousByVehicle[index];
 }
 
 void Tovik_IngameUiControl::showBestDistance() {
@@ -219,7 +213,6 @@ void Tovik_IngameUiControl::pressNitrous() {
 }
 
 void Tovik_IngameUiControl::bootupN2OSpeed() {
-    // A negative count (a damaged bonus in the store) has no charges either.
     if (inGameNitrousCount <= 0) return;
     playerCarControl::isDoubleSpeed = kBoostSpeedFactor;
     isN2o = true;

@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <climits>
+#include <cmath>
 
 namespace keys {
 
@@ -19,7 +20,10 @@ std::string purchasedKey(int index) { return PlayerPurchased.name(index); }
 std::string bikePurchasedKey(int index) { return BikePurchased.name(index); }
 std::string carPurchasedKey(int index) { return CarPurchased.name(index); }
 
-int getInt(const core::SettingsStore& store, const IntKey& key) { return store.getInt(key.name, key.defaultValue); }
+int getInt(const core::SettingsStore& store, const IntKey& key) {
+    const int value = store.getInt(key.name, key.defaultValue);
+    return value < key.lowest || value > key.highest ? key.defaultValue : value;
+}
 
 void setInt(core::SettingsStore& store, const IntKey& key, int value) { store.setInt(key.name, value); }
 
@@ -33,7 +37,9 @@ int addInt(core::SettingsStore& store, const IntKey& key, int delta) {
 bool getFlag(const core::SettingsStore& store, const IntKey& key) { return getInt(store, key) == 1; }
 
 float getFloat(const core::SettingsStore& store, const FloatKey& key) {
-    return store.getFloat(key.name, key.defaultValue);
+    const float value = store.getFloat(key.name, key.defaultValue);
+    const bool whole = std::isfinite(value) && std::trunc(value) == value;
+    return whole && value >= key.lowest ? value : key.defaultValue;
 }
 
 void setFloat(core::SettingsStore& store, const FloatKey& key, float value) { store.setFloat(key.name, value); }

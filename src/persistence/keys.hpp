@@ -3,7 +3,12 @@
 // that every reader passes. This is the save format: a key not listed here is
 // never read or written. Read through the helpers below, so no call site
 // repeats a default.
+//
+// Where the game's own writers keep a key within bounds, a stored value outside
+// them (a store edited by hand) reads as the default. The selected vehicle and
+// gun have no bounds here: their readers say what an unknown index does.
 #include <array>
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -16,11 +21,16 @@ namespace keys {
 struct IntKey {
     std::string_view name;
     int defaultValue = 0;
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
 };
 
+// Float keys hold whole numbers of at least `lowest`; anything else (a fraction,
+// infinity, not a number) reads as the default.
 struct FloatKey {
     std::string_view name;
     float defaultValue = 0;
+    float lowest = 0;
 };
 
 // Keys made at run time: prefix + decimal index + suffix.
@@ -43,12 +53,12 @@ inline constexpr IntKey Sword1Unlock{"sword1Unlock", 0};
 inline constexpr IntKey Sword2Unlock{"sword2Unlock", 0};
 
 // Economy and garage.
-inline constexpr IntKey TotalCoins{"TotalCoins", 0};
+inline constexpr IntKey TotalCoins{"TotalCoins", 0, 0};  // the wallets' callers never take it below 0
 inline constexpr IntKey VehicleIndex{"VehicleIndex", 0};
 inline constexpr IntKey GunIndex{"gunindex", 0};
-inline constexpr IntKey Nitrous1{"Nitrous1", 0};
-inline constexpr IntKey Nitrous2{"Nitrous2", 0};
-inline constexpr IntKey Nitrous3{"Nitrous3", 0};
+inline constexpr IntKey Nitrous1{"Nitrous1", 0, 0, 4};  // the store sells four a vehicle
+inline constexpr IntKey Nitrous2{"Nitrous2", 0, 0, 4};
+inline constexpr IntKey Nitrous3{"Nitrous3", 0, 0, 4};
 inline constexpr IntKey Nitrous1Cost{"Nitrous1Cost", 100};
 inline constexpr IntKey Nitrous2Cost{"Nitrous2Cost", 100};
 inline constexpr IntKey Nitrous3Cost{"Nitrous3Cost", 100};
@@ -56,7 +66,7 @@ inline constexpr IntKey NitrousCount{"NitrousCount", 0};
 inline constexpr IntKey MagnetCount{"MagnetCount", 0};
 
 // Runs and first-time flags.
-inline constexpr FloatKey BestDistance{"BestDistance", 0.0f};
+inline constexpr FloatKey BestDistance{"BestDistance", 0.0f, 0.0f};
 inline constexpr IntKey Infocount{"Infocount", 0};
 inline constexpr IntKey TiltPlayTimes{"tiltPlayTimes", 0};
 inline constexpr IntKey PolicyAgreed{"PolicyAgreed", 0};
@@ -85,10 +95,11 @@ std::string purchasedKey(int index);
 std::string bikePurchasedKey(int index);
 std::string carPurchasedKey(int index);
 
+// The stored value, or the default when it is missing or out of the key's bounds.
 int getInt(const core::SettingsStore& store, const IntKey& key);
 void setInt(core::SettingsStore& store, const IntKey& key, int value);
-// Counters change by read, add, write; the first change starts from the default.
-// Saturates instead of wrapping round to a negative total.
+// Counters change by read, add, write; the first change starts from the default,
+// as does a change of a value out of bounds. Saturates instead of wrapping round.
 int addInt(core::SettingsStore& store, const IntKey& key, int delta);
 // Stored booleans mean yes only when exactly 1.
 bool getFlag(const core::SettingsStore& store, const IntKey& key);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -69,7 +70,11 @@ TEST(ScoreCard, RecordsTheBestDistanceOnlyWhenBeaten) {
         {std::nullopt, 12, 12, true, "12  M"},  // a fresh device
         {12.0f, 12, 12, false, "12  M"},        // equal is not a new best
         {40.0f, 12, 40, false, "40  M"},
-        {12.4f, 13, 13, true, "13  M"},
+        {12.0f, 13, 13, true, "13  M"},
+        // Values the game never writes count as no best, so a run replaces them.
+        {INFINITY, 13, 13, true, "13  M"},
+        {NAN, 13, 13, true, "13  M"},
+        {-40.0f, 0, 0, false, "0  M"},
     };
     for (const Case& c : cases) {
         EndedRun s({.kills = 1, .cash = 5, .distance = c.distance, .storedBest = c.stored});
@@ -81,6 +86,13 @@ TEST(ScoreCard, RecordsTheBestDistanceOnlyWhenBeaten) {
         EXPECT_EQ(s.card->bestDistance->text, c.bestRow);
         EXPECT_TRUE(s.buttons->activeSelf());
     }
+}
+
+TEST(ScoreCard, BanksOntoNoCoinsWhenTheStoredTotalIsNegative) {
+    EndedRun s({.cash = 37, .storedCoins = -500});
+    s.tw->step();
+    EXPECT_EQ(s.storedCoins(), 37);
+    EXPECT_EQ(s.tw.store->getInt("TotalCoins"), 37);
 }
 
 TEST(ScoreCard, RowsCountUpInOrderAndShowTheirFormats) {

@@ -130,17 +130,25 @@ TEST(HudNitrous, ChargesComeFromTheSelectedVehicle) {
         int vehicleIndex;
         int expected;
     };
-    // Bonuses bought: 1 for vehicle 0, 5 for vehicle 1, 9 for vehicle 2.
-    const Case cases[] = {{0, 3}, {1, 8}, {2, 13}, {3, 2}, {-1, 2}, {INT_MAX, 2}};
+    // Bonuses bought: 1 for vehicle 0, 3 for vehicle 1, all 4 for vehicle 2.
+    const Case cases[] = {{0, 3}, {1, 6}, {2, 8}, {3, 2}, {-1, 2}, {INT_MAX, 2}};
     for (const Case& c : cases) {
         HudScene s([&](core::SettingsStore& store) {
             keys::setInt(store, keys::VehicleIndex, c.vehicleIndex);
             keys::setInt(store, keys::Nitrous1, 1);
-            keys::setInt(store, keys::Nitrous2, 5);
-            keys::setInt(store, keys::Nitrous3, 9);
+            keys::setInt(store, keys::Nitrous2, 3);
+            keys::setInt(store, keys::Nitrous3, 4);
         });
         EXPECT_EQ(s.hud->inGameNitrousCount, c.expected) << "vehicle " << c.vehicleIndex;
         EXPECT_EQ(s.hud->nitrousCount_ForAccelarationMode->text, std::to_string(c.expected));
+    }
+}
+
+TEST(HudNitrous, ABonusTheStoreCannotSellCountsAsNone) {
+    for (int bonus : {5, -1, -3, INT_MAX, INT_MIN}) {
+        HudScene s([&](core::SettingsStore& store) { keys::setInt(store, keys::Nitrous1, bonus); });
+        EXPECT_EQ(s.hud->inGameNitrousCount, 2) << "bonus " << bonus;
+        EXPECT_EQ(s.hud->nitrousCount_ForButtonMode->text, "2") << "bonus " << bonus;
     }
 }
 
@@ -257,9 +265,15 @@ TEST(HudCounters, ShownFiguresRoundHalvesToEven) {
 }
 
 TEST(HudBestDistance, TheStoredBestShowsWithoutADecimalPoint) {
-    HudScene s([](core::SettingsStore& store) { keys::setFloat(store, keys::BestDistance, 57.0f); });
-    EXPECT_EQ(s.hud->bestDistancecount->text, "57");
-    EXPECT_FLOAT_EQ(keys::getFloat(*s.tw.store, keys::BestDistance), 57.0f);
+    const std::pair<float, const char*> cases[] = {
+        {57.0f, "57"}, {0.0f, "0"}, {1000000.0f, "1000000"},
+        // Never written by the game: shown as no best at all.
+        {INFINITY, "0"}, {-8.0f, "0"}, {12.5f, "0"},
+    };
+    for (auto [stored, shown] : cases) {
+        HudScene s([&](core::SettingsStore& store) { keys::setFloat(store, keys::BestDistance, stored); });
+        EXPECT_EQ(s.hud->bestDistancecount->text, shown) << stored;
+    }
 }
 
 TEST(HudPause, PauseAndResumeFlipTimePanelsEngineAndListener) {

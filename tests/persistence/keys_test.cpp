@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -83,12 +84,45 @@ TEST_F(KeysTest, FlagsMeanYesOnlyWhenExactlyOne) {
 TEST_F(KeysTest, CountersStartFromTheirDefaultAndSaturate) {
     EXPECT_EQ(keys::addInt(*store, keys::Nitrous1Cost, 100), 200);
     EXPECT_EQ(keys::getInt(*store, keys::Nitrous1Cost), 200);
-    EXPECT_EQ(keys::addInt(*store, keys::TotalCoins, -30), -30);
+    EXPECT_EQ(keys::addInt(*store, keys::Infocount, -30), -30);
 
     keys::setInt(*store, keys::TotalCoins, INT_MAX - 5);
     EXPECT_EQ(keys::addInt(*store, keys::TotalCoins, 999999), INT_MAX);
-    keys::setInt(*store, keys::TotalCoins, INT_MIN + 5);
-    EXPECT_EQ(keys::addInt(*store, keys::TotalCoins, -999999), INT_MIN);
+    keys::setInt(*store, keys::Infocount, INT_MIN + 5);
+    EXPECT_EQ(keys::addInt(*store, keys::Infocount, -999999), INT_MIN);
+}
+
+// A store edited by hand can hold what the game never writes; such a value
+// reads as the default, and a counter changed from it starts from the default.
+TEST_F(KeysTest, ValuesNoWriterProducesReadAsTheDefault) {
+    struct IntCase {
+        keys::IntKey key;
+        int stored;
+        int read;
+    };
+    const IntCase ints[] = {
+        {keys::TotalCoins, -1, 0},    {keys::TotalCoins, INT_MIN, 0}, {keys::TotalCoins, 0, 0},
+        {keys::TotalCoins, INT_MAX, INT_MAX},
+        {keys::Nitrous1, 4, 4},       {keys::Nitrous2, 5, 0},         {keys::Nitrous3, -1, 0},
+        {keys::Nitrous3, 0, 0},
+        // Unknown selections are left to their readers.
+        {keys::VehicleIndex, 3, 3},   {keys::GunIndex, -1, -1},
+    };
+    for (const IntCase& c : ints) {
+        keys::setInt(*store, c.key, c.stored);
+        EXPECT_EQ(keys::getInt(*store, c.key), c.read) << c.key.name << " = " << c.stored;
+    }
+    keys::setInt(*store, keys::TotalCoins, -500);
+    EXPECT_EQ(keys::addInt(*store, keys::TotalCoins, 37), 37);
+
+    const std::pair<float, float> floats[] = {
+        {57.0f, 57.0f}, {0.0f, 0.0f}, {16777216.0f, 16777216.0f}, {-3.0f, 0.0f},
+        {12.4f, 0.0f},  {INFINITY, 0.0f}, {-INFINITY, 0.0f}, {NAN, 0.0f},
+    };
+    for (auto [stored, read] : floats) {
+        keys::setFloat(*store, keys::BestDistance, stored);
+        EXPECT_EQ(keys::getFloat(*store, keys::BestDistance), read) << "BestDistance = " << stored;
+    }
 }
 
 }  // namespace

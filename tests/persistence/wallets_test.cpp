@@ -87,8 +87,8 @@ TEST(Wallets, TotalsSaturateInsteadOfWrappingRound) {
     const Case cases[] = {
         {1000, INT_MAX, false, INT_MAX},
         {0, INT_MIN, true, INT_MAX},   // -INT_MIN does not fit an int
-        {-5, INT_MIN, true, INT_MAX - 4},
-        {-10, INT_MAX, true, INT_MIN},
+        {5, INT_MIN, true, INT_MAX},
+        {-5, 10, false, 10},  // a negative total counts as none
     };
     for (const Case& c : cases) {
         Wallets w(false, 0);
@@ -98,6 +98,19 @@ TEST(Wallets, TotalsSaturateInsteadOfWrappingRound) {
         EXPECT_EQ(w.stored(), c.expected) << c.start << (c.subtract ? " - " : " + ") << c.amount;
         EXPECT_EQ(w.uiText->text, std::to_string(c.expected));
     }
+}
+
+TEST(Wallets, ANegativeStoredTotalShowsAndCountsAsNone) {
+    Wallets w(false, 0);
+    keys::setInt(*w.tw.store, keys::TotalCoins, -250);
+    w.wallet2->UpdateCoins();
+    w.legacy->UpdateCoins();
+    EXPECT_EQ(w.wallet2->totalCoins, 0);
+    EXPECT_EQ(w.uiText->text, "0");
+    EXPECT_EQ(w.meshText->text, "0");
+    EXPECT_EQ(w.legacy->getCoinCount(), 0);
+    w.wallet2->AddCoins(100);
+    EXPECT_EQ(w.uiText->text, "100");
 }
 
 TEST(Wallets, ClearCoinsOfTheMenuWalletLeavesItsCopyAndTextStale) {
