@@ -102,6 +102,8 @@ int run(const Options& options) {
     worldOptions.settingsPath = options.settingsPath;
     core::World world(log, *store, worldOptions);
 
+    // Nobody looks at a plain headless run: skip building what would be drawn.
+    if (!window && !options.bench) world.system<core::RenderSystem>().drawWhenHeadless = false;
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
 
     core::RealClock realClock;

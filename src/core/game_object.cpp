@@ -28,6 +28,12 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const ClassI
     return c;
 }
 
+bool GameObject::watchesVisibility() const {
+    for (auto& c : components_)
+        if (c->classInfo().handlesBecameInvisible && !c->destroyed_) return true;
+    return false;
+}
+
 void GameObject::SendMessage(std::string_view method) {
     // Copy first: a handler may add components or children.
     std::vector<Ref<Component>> targets;

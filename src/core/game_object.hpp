@@ -75,6 +75,8 @@ public:
     Component* addComponent(const ClassInfo& info);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Some component here reacts to OnBecameInvisible; visibility skips the rest.
+    bool watchesVisibility() const;
 
     // Calls the named no-argument operation on every component of this object
     // and its descendants that has one.

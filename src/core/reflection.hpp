@@ -149,6 +149,8 @@ public:
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // The class overrides OnBecameInvisible, so visibility must be watched for it.
+    bool handlesBecameInvisible = false;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
@@ -227,6 +229,8 @@ template <class T>
 const ClassInfo& ClassInfo::of() {
     static const ClassInfo& info = [] () -> const ClassInfo& {
         ClassInfo& created = registerClass(shortTypeName(typeid(T)));
+        // Name lookup finds the most derived declaration; only an override has another class.
+        created.handlesBecameInvisible = !std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             created.create = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (requires(Describe<T>& d) { T::describe(d); }) {

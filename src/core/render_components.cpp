@@ -69,8 +69,14 @@ void Light::OnDisable() { world().system<RenderSystem>().remove(*this); }
 // ---- MeshRenderer -----------------------------------------------------------
 
 Bounds MeshRenderer::bounds() const {
-    const MeshData& data = meshData(mesh);
-    return Bounds::fromMinMax(data.boundsMin, data.boundsMax).transformed(transform().localToWorldMatrix());
+    const uint64_t stamp = transform().changeStamp();
+    if (stamp != cachedStamp_ || mesh != cachedMesh_) {
+        const MeshData& data = meshData(mesh);
+        cachedBounds_ = Bounds::fromMinMax(data.boundsMin, data.boundsMax).transformed(transform().localToWorldMatrix());
+        cachedStamp_ = stamp;
+        cachedMesh_ = mesh;
+    }
+    return cachedBounds_;
 }
 
 void MeshRenderer::OnEnable() { world().system<RenderSystem>().add(*this); }

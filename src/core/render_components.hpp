@@ -111,6 +111,13 @@ public:
     }
 
     SeenState seen;  // kept by the visibility pass
+
+private:
+    // Most renderers are scenery that never moves: their box is kept until
+    // their transform or mesh changes.
+    mutable Bounds cachedBounds_;
+    mutable uint64_t cachedStamp_ = 0;
+    mutable MeshKind cachedMesh_ = MeshKind::Cube;
 };
 
 // Simple CPU particles in world space, emitted from the object along its +z

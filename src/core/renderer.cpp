@@ -119,6 +119,7 @@ void RenderSystem::render() {
         screenSize_ = window_->size();
         sprites_.setScreenSize(screenSize_);
     }
+    if (!drawing()) return;
     buildDrawList();
     frame_ = {};
     frame_.cameras = static_cast<int>(drawList_.passes.size());
@@ -130,7 +131,7 @@ void RenderSystem::render() {
 }
 
 void RenderSystem::endFrame() {
-    sprites_.build(spriteVertices_, spriteDraws_);
+    if (drawing()) sprites_.build(spriteVertices_, spriteDraws_);
     frame_.spriteDrawCalls = static_cast<int>(spriteDraws_.size());
     frame_.drawCalls = frame_.meshDrawCalls + frame_.spriteDrawCalls;
     stats_ = frame_;

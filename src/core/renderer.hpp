@@ -99,6 +99,11 @@ public:
 
     SpriteBatch& sprites() { return sprites_; }
 
+    // Headless runs build the draw list too (tests and --bench read it); a plain
+    // headless run switches this off and only keeps the screen size.
+    bool drawWhenHeadless = true;
+    bool drawing() const { return gl_ != nullptr || drawWhenHeadless; }
+
     // ---- The screen.
     Vec2 screenSize() const { return screenSize_; }
     // Asks for a new window size; the size reported changes once the window

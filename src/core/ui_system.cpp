@@ -4,6 +4,7 @@
 #include "core/game_object.hpp"
 #include "core/input.hpp"
 #include "core/render_components.hpp"
+#include "core/renderer.hpp"
 #include "core/system_registry.hpp"
 #include "core/text.hpp"
 #include "core/ui_button.hpp"
@@ -278,6 +279,7 @@ void Ui::drawTextMeshes(const Mat4& viewProjection) {
 
 void Ui::render() {
     activityIndicator.advance(world_.time.unscaledDeltaTime);
+    if (!world_.system<RenderSystem>().drawing()) return;
     if (canvases_.empty() && textMeshes_.empty() && !activityIndicator.visible()) return;
     ensureAtlasTexture();
     SpriteBatch& batch = spriteBatch(world_);

@@ -75,9 +75,11 @@ void Visibility::visibility() {
     // Handlers may switch renderers off or spawn more, so deliver after the pass.
     std::vector<Ref<GameObject>> left;
     for (MeshRenderer* r : renderer->meshRenderers())
-        if (update(r->seen, r->bounds(), frusta)) left.emplace_back(&r->gameObject());
+        if (r->gameObject().watchesVisibility() && update(r->seen, r->bounds(), frusta))
+            left.emplace_back(&r->gameObject());
     for (ParticleSystem* p : renderer->particleSystems())
-        if (update(p->seen, p->bounds(), frusta)) left.emplace_back(&p->gameObject());
+        if (p->gameObject().watchesVisibility() && update(p->seen, p->bounds(), frusta))
+            left.emplace_back(&p->gameObject());
 
     for (const Ref<GameObject>& target : left) {
         GameObject* go = target.get();

@@ -191,3 +191,17 @@ TEST(Transform, EulerAnglesRoundTrip) {
 }  // namespace
 
 DM_REGISTER_COMPONENT(LifecycleProbe);
+
+namespace {
+class WatchesSight : public core::Behaviour {
+public:
+    void OnBecameInvisible() override {}
+};
+class InheritsSight : public WatchesSight {};
+
+TEST(ClassInfo, KnowsWhichClassesReactToBecomingInvisible) {
+    EXPECT_TRUE(core::ClassInfo::of<WatchesSight>().handlesBecameInvisible);
+    EXPECT_TRUE(core::ClassInfo::of<InheritsSight>().handlesBecameInvisible);
+    EXPECT_FALSE(core::ClassInfo::of<LifecycleProbe>().handlesBecameInvisible);
+}
+}  // namespace
