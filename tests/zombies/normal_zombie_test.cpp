@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using zombie_test::ZombieScene;
@@ -16,6 +18,8 @@ struct HeadingCase {
     Vec3 forward;
     bool kinematic;
 };
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << "wave " << static_cast<int>(c.wave); }
+
 
 class NormalZombieHeading : public ::testing::TestWithParam<HeadingCase> {};
 

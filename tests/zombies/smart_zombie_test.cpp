@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 namespace {
@@ -186,6 +188,8 @@ struct HoldCase {
     int kills;
     int cash;
 };
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SmartZombieHold : public ::testing::TestWithParam<HoldCase> {};
 
@@ -283,6 +287,8 @@ struct GunCase {
     int gunindex;
     int hitsToKill;  // 0: never
 };
+void PrintTo(const GunCase& c, std::ostream* os) { *os << "gunindex " << c.gunindex; }
+
 
 class SmartZombieBullets : public ::testing::TestWithParam<GunCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using zombie_test::ZombieScene;
@@ -16,6 +18,8 @@ struct SoundCase {
     const char* objectName;
     std::vector<std::string> sounds;
 };
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ZombieSounds : public ::testing::TestWithParam<SoundCase> {};
 
