@@ -2,6 +2,7 @@
 // cost with the zombies the run spawns, and with ten times as many alive.
 #include "core/game_object.hpp"
 #include "core/log.hpp"
+#include "core/renderer.hpp"
 #include "core/settings_store.hpp"
 #include "core/world.hpp"
 #include "run/autoplay.hpp"
@@ -21,6 +22,7 @@ struct Run {
         core::WorldOptions options;
         options.autoplay = true;
         world = std::make_unique<core::World>(log, *store, options);
+        world->system<core::RenderSystem>().drawWhenHeadless = false;
         driver = std::make_unique<AutoplayDriver>(*world, 7);
         world->input.setSource(driver.get());
         loaded = world->loadSceneNow("highWayGameplay");
@@ -36,7 +38,7 @@ struct Run {
             for (int i = 1; i < factor; ++i) {
                 core::GameObject* extra =
                     world->Instantiate(templates[static_cast<size_t>(i) % templates.size()],
-                                       at + core::Vec3{0, 0, 1.5f * static_cast<float>(i)}, core::identityQuat());
+                                       at + core::Vec3{0, 0, 3.0f * static_cast<float>(i)}, core::identityQuat());
                 if (!extra) continue;
                 for (auto& c : extra->components()) seen.insert(c->slot());
                 world->Destroy(extra, 15);
@@ -44,6 +46,11 @@ struct Run {
         };
         for (auto* z : world->FindObjectsOfType<SmartZombieController>()) copy(*z, controller.Zombies);
         for (auto* z : world->FindObjectsOfType<NormalZombieController>()) copy(*z, controller.NormalZombie);
+    }
+
+    size_t zombiesAlive() const {
+        return world->FindObjectsOfType<SmartZombieController>().size() +
+               world->FindObjectsOfType<NormalZombieController>().size();
     }
 
     int factor;
@@ -63,12 +70,21 @@ void RunFrame(benchmark::State& state) {
     }
     run.world->stepSeconds(10);  // past the intro, into a steady stream of spawns
     size_t peakObjects = 0;
+    double zombieSamples = 0;
+    size_t samples = 0;
     for (auto _ : state) {
         run.world->step();
+        state.PauseTiming();
         run.multiplyNewZombies();
+        if (run.world->time.frameCount % 60 == 0) {
+            zombieSamples += static_cast<double>(run.zombiesAlive());
+            ++samples;
+        }
+        state.ResumeTiming();
         peakObjects = std::max(peakObjects, run.world->objectCount());
     }
     state.counters["peak_objects"] = static_cast<double>(peakObjects);
+    state.counters["zombies_alive"] = samples ? zombieSamples / static_cast<double>(samples) : 0;
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -82,6 +82,14 @@ void AutoplayDriver::poll(int64_t frame, std::vector<core::InputEvent>& out) {
     boost(frame, out);
 }
 
+// A car's colliders never change shape, so its width is measured once.
+float AutoplayDriver::cachedHalfWidth(const core::GameObject& object, float fallback) const {
+    const uint64_t key = (static_cast<uint64_t>(object.slot()) << 32) | object.generation();
+    auto [it, inserted] = halfWidths_.try_emplace(key, 0.0f);
+    if (inserted) it->second = halfWidth(object, fallback);
+    return it->second;
+}
+
 // Picks the x across the road with the least cost: an enemy car ahead in that
 // lane costs most, a road zombie there is a reward, and moving costs a little.
 float AutoplayDriver::steeringTarget() const {
@@ -89,7 +97,7 @@ float AutoplayDriver::steeringTarget() const {
     const core::Vec3 at = vehicle.transform().position();
     const float low = vehicle.limits.size() >= 2 ? vehicle.limits[0] : -kDefaultLimit;
     const float high = vehicle.limits.size() >= 2 ? std::max(vehicle.limits[0], vehicle.limits[1]) : kDefaultLimit;
-    const float ownHalf = halfWidth(vehicle.gameObject(), carHalfWidth * 0.5f);
+    const float ownHalf = cachedHalfWidth(vehicle.gameObject(), carHalfWidth * 0.5f);
 
     struct Car {
         float x, clearance, closeness;
@@ -99,7 +107,7 @@ float AutoplayDriver::steeringTarget() const {
         const core::Vec3 p = car->transform.position();
         const float ahead = p.z - at.z;
         if (ahead < -kCarBehind || ahead > lookAhead) continue;
-        const float clearance = ownHalf + halfWidth(*car, carHalfWidth * 0.5f) + kClearanceMargin;
+        const float clearance = ownHalf + cachedHalfWidth(*car, carHalfWidth * 0.5f) + kClearanceMargin;
         cars.push_back({p.x, clearance, 1 - std::max(ahead, 0.0f) / lookAhead});
     }
 

@@ -8,9 +8,11 @@
 #include "core/random.hpp"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
+class GameObject;
 class World;
 }
 
@@ -35,6 +37,7 @@ private:
         bool right = false;
     };
     float steeringTarget() const;
+    float cachedHalfWidth(const core::GameObject& object, float fallback) const;
     Aim aimSides() const;
     void steer(int64_t frame, float targetX, std::vector<core::InputEvent>& out);
     void fire(int64_t frame, const Aim& aim, std::vector<core::InputEvent>& out);
@@ -45,6 +48,7 @@ private:
     core::Random random_;
     std::vector<core::Key> releases_;  // pressed last frame, released this one
     core::Key heldArrow_ = core::Key::None;
+    mutable std::unordered_map<uint64_t, float> halfWidths_;  // by object handle
     int64_t lastLeftShot_ = -1000;
     int64_t lastRightShot_ = -1000;
     bool alternateLeft_ = false;
