@@ -80,6 +80,29 @@ TEST_P(HeadlessPlay, TwentySecondsRunWithoutAnErrorAndSpawnEverything) {
 INSTANTIATE_TEST_SUITE_P(Content, HeadlessPlay, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return info.param; });
 
+// Left alone, the zombies on the left side end the run within the minute; the
+// left guns (keys 1 and 2, as the fire buttons) shoot them off and it goes on.
+TEST(HeadlessShooting, FiringTheLeftGunsKeepsTheDriverAlive) {
+    const auto script = tempPath("dm-content-guns.txt");
+    {
+        std::ofstream out(script);
+        for (int frame = 600; frame < 2400; frame += 12)
+            for (const char* key : {"1", "2"}) out << frame << " keydown " << key << "\n" << frame + 2 << " keyup " << key << "\n";
+    }
+    const auto report = tempPath("dm-content-guns.json");
+    const Result r = runGame("--headless --scene highWayGameplay --seconds 40 --store :memory: --replay " + script.string() +
+                             " --report " + report.string());
+    std::filesystem::remove(script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::ifstream in(report);
+    ASSERT_TRUE(in) << "no report at " << report;
+    const nlohmann::json run = nlohmann::json::parse(in)["run"];
+    std::filesystem::remove(report);
+    EXPECT_GT(run["kills"]["bullet"].get<int>(), 0);
+    EXPECT_FALSE(run["isgameOver"].get<bool>());
+    EXPECT_GT(run["health"].get<float>(), 0.5f);
+}
+
 // ---- Window pictures ----------------------------------------------------------------
 
 struct Frame {
