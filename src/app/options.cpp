@@ -17,6 +17,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     cli.add_flag("--check-assets", out.checkAssets, "Load every scene and template, report errors and exit");
     cli.add_option("--report", out.reportPath, "Write a JSON report of the run at exit");
     cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_flag("--pause-on-focus-loss", out.pauseOnFocusLoss, "Stop the game while its window is in the background");
     cli.add_flag("--autoplay", out.autoplay, "Let the built-in driver play");
     cli.add_option("--record", out.recordPath, "Write every input event with its frame to FILE");
     cli.add_option("--replay", out.replayPath, "Feed the input events of FILE back");

@@ -16,6 +16,7 @@ struct Options {
     bool checkAssets = false;
     std::string reportPath;
     bool fullscreen = false;
+    bool pauseOnFocusLoss = false;
     bool autoplay = false;
     std::string recordPath;
     std::string replayPath;

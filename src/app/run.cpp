@@ -85,6 +85,7 @@ int run(const Options& options) {
     if (!headless) {
         core::WindowOptions windowOptions;
         windowOptions.fullscreen = options.fullscreen;
+        windowOptions.pauseOnFocusLoss = options.pauseOnFocusLoss;
         std::string error;
         window = core::Window::open(windowOptions, log, error);
         if (!window) {
