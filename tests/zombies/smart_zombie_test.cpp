@@ -156,14 +156,41 @@ TEST(SmartZombieChase, WalksRunsThenJumpsTowardsItsPlace) {
     EXPECT_FALSE(z->health->activeSelf());
 }
 
-TEST(SmartZombieChase, LeftZombiePastTheVehicleNeverJumps) {
+// Looking back at the vehicle from beyond its x: a side zombie that has crossed
+// past the vehicle never jumps, however close it is.
+struct PastCase {
+    const char* name;
+    ZombieCreateStates side;
+    float x;
+    float yaw;
+};
+void PrintTo(const PastCase& c, std::ostream* os) { *os << c.name; }
+
+class SmartZombiePast : public ::testing::TestWithParam<PastCase> {};
+
+TEST_P(SmartZombiePast, NeverJumps) {
+    const PastCase& c = GetParam();
     ChaseScene s;
-    SmartZombieController* z = s.smartZombie(ZombieCreateStates::left, {3, 0, 0});
+    SmartZombieController* z = s.smartZombie(c.side, {c.x, 0, 0});
     z->moveSpeed = 0;
-    z->transform().setRotation(core::euler(0, -90, 0));  // looking back at the vehicle
+    z->transform().setRotation(core::euler(0, c.yaw, 0));
     z->PresentState = States::run;
     s.world.stepFrames(30);
     EXPECT_EQ(z->PresentState, States::run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SmartZombiePast,
+                         ::testing::Values(PastCase{"LeftBeyondGreaterX", ZombieCreateStates::left, 3, -90},
+                                           PastCase{"RightBeyondLesserX", ZombieCreateStates::right, -3, 90}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SmartZombieChase, RightZombieSeesTheVehicleAndJumps) {
+    ChaseScene s;
+    SmartZombieController* z = s.smartZombie(ZombieCreateStates::right, {11, 0, 0});
+    z->moveSpeed = 0;
+    z->PresentState = States::run;
+    s.world.step();
+    EXPECT_EQ(z->PresentState, States::jumpToCar);
 }
 
 TEST(SmartZombieChase, WithoutAPlaceItStaysInJumpToCar) {
