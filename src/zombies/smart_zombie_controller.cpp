@@ -55,7 +55,6 @@ float bulletDamage(int gunIndex) {
 core::Ref<core::GameObject> claimPlace(std::vector<core::Ref<core::GameObject>>& places, core::Random& random) {
     if (places.empty()) return nullptr;
     const int index = random.range(0, static_cast<int>(places.size()));
-    if (index < 0 || index >= static_cast<int>(places.size())) return nullptr;
     core::Ref<core::GameObject> place = places[static_cast<size_t>(index)];
     places.erase(places.begin() + index);
     return place;
