@@ -14,7 +14,8 @@ struct NearestHit final : btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!filter.hitTriggers && object->getUserIndex3()) return false;
+        // Only stand-alone triggers carry 1; Bullet leaves -1 on bodies.
+        if (!filter.hitTriggers && object->getUserIndex3() == 1) return false;
         return filter.ignoreOwner == 0 || object->getUserIndex2() != filter.ignoreOwner;
     }
 

@@ -365,6 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"ScaledChildOfABodyIsItsOwnCollider", {0, 0, 0}, {0, 0, -1}, 100, core::QueryTriggers::Collide, "Door",
                 5.75f},
         RayCase{"ScaledObjectBehindIt", {1.5f, 0, 0}, {0, 0, -1}, 100, core::QueryTriggers::Collide, "Wall", 9},
+        RayCase{"IgnoringTriggersStillSeesBodies", {1.5f, 0, 0}, {0, 0, -1}, 100, core::QueryTriggers::Ignore, "Wall",
+                9},
         RayCase{"Miss", {0, 0, 0}, {1, 0, 0}, 100, core::QueryTriggers::Collide, nullptr, 0},
         RayCase{"NoDirection", {0, 0, 0}, {0, 0, 0}, 100, core::QueryTriggers::Collide, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.label); });
