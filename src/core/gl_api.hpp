@@ -16,6 +16,8 @@
     X(PFNGLBLENDFUNCPROC, BlendFunc)                                                              \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                              \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                              \
+    X(PFNGLCULLFACEPROC, CullFace)                                                                \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                                              \
     X(PFNGLCREATESHADERPROC, CreateShader)                                                        \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                        \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                                      \
@@ -68,6 +70,7 @@
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                          \
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                          \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                                  \
+    X(PFNGLREADBUFFERPROC, ReadBuffer)                                                            \
     X(PFNGLREADPIXELSPROC, ReadPixels)
 
 namespace gl {

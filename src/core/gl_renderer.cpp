@@ -11,10 +11,11 @@ namespace core {
 
 namespace {
 
-// Lighting is worked out per vertex: faces carry their own normals, so the sun
-// stays flat per face, and the fragment stage (the cost on a software
-// rasteriser) only blends, textures and fogs.
-constexpr const char* kLitVertex = R"(#version 330 core
+// Everything but the fog's clamp and the picture is worked out per vertex:
+// faces carry their own normals, so the sun stays flat per face, and the
+// fragment stage is the cost on a software rasteriser. TEXTURED adds the
+// picture, POINT_LIGHTS the lamps; instances that need neither go without.
+constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -26,16 +27,18 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in float iEmissive;
 layout(location = 9) in vec4 iLights;
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec2 uFog;  // fog amount = distance * x + y
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec4 uPointPosition[8];
 uniform vec4 uPointColor[8];
-out vec3 vWorld;
-out vec3 vLight;
+out vec4 vShade;
+out float vFog;
+#ifdef TEXTURED
 out vec2 vUv;
-out vec4 vColor;
-out float vEmissive;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -45,6 +48,7 @@ void main() {
     vec3 scale2 = vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2]));
     vec3 n = normalize(basis * (aNormal / max(scale2, vec3(1e-12))));
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+#ifdef POINT_LIGHTS
     for (int k = 0; k < 4; ++k) {
         int i = int(iLights[k]);
         if (i < 0) break;
@@ -54,39 +58,37 @@ void main() {
         // Both sides of thin quads and planes catch the lamp.
         light += uPointColor[i].rgb * falloff * falloff * abs(dot(n, toLight / max(distance, 1e-4)));
     }
-    vWorld = world.xyz;
-    vLight = light;
+#endif
+    vShade = vec4(iColor.rgb * mix(light, vec3(1.0), iEmissive), iColor.a);
+    // Unclamped, so it stays right across faces that run from near to far.
+    vFog = length(world.xyz - uCameraPosition) * uFog.x + uFog.y;
+#ifdef TEXTURED
     vUv = aUv;
-    vColor = iColor;
-    vEmissive = iEmissive;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vLight;
-in vec2 vUv;
-in vec4 vColor;
-in float vEmissive;
-uniform vec3 uCameraPosition;
-uniform int uFog;
+constexpr const char* kLitFragment = R"(
+in vec4 vShade;
+in float vFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = vColor * texture(uTexture, vUv);
-    vec3 color = mix(base.rgb * vLight, base.rgb, vEmissive);
-    if (uFog != 0) {
-        float f = clamp((length(vWorld - uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-        color = mix(color, uFogColor, f);
-    }
-    fragColor = vec4(color, base.a);
+#ifdef TEXTURED
+    vec4 base = vShade * texture(uTexture, vUv);
+#else
+    vec4 base = vShade;
+#endif
+    fragColor = vec4(mix(base.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
 }
 )";
 
-constexpr const char* kSpriteVertex = R"(#version 330 core
+constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -100,7 +102,7 @@ void main() {
 }
 )";
 
-constexpr const char* kSpriteFragment = R"(#version 330 core
+constexpr const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -108,9 +110,10 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+GLuint compile(GLenum kind, const char* defines, const char* source, std::string& error) {
     GLuint shader = gl::CreateShader(kind);
-    gl::ShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, source};
+    gl::ShaderSource(shader, 3, parts, nullptr);
     gl::CompileShader(shader);
     GLint ok = 0;
     gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -124,10 +127,10 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint link(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource, error);
+GLuint link(const char* defines, const char* vertexSource, const char* fragmentSource, std::string& error) {
+    GLuint vertex = compile(GL_VERTEX_SHADER, defines, vertexSource, error);
     if (!vertex) return 0;
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, defines, fragmentSource, error);
     if (!fragment) {
         gl::DeleteShader(vertex);
         return 0;
@@ -168,15 +171,31 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
     return r;
 }
 
+bool GlRenderer::initLit(LitProgram& lit, const char* defines, std::string& error) {
+    lit.program = link(defines, kLitVertex, kLitFragment, error);
+    if (!lit.program) return false;
+    auto u = [&lit](const char* name) { return gl::GetUniformLocation(lit.program, name); };
+    lit.viewProjection = u("uViewProjection");
+    lit.cameraPosition = u("uCameraPosition");
+    lit.fog = u("uFog");
+    lit.fogColor = u("uFogColor");
+    lit.sunDirection = u("uSunDirection");
+    lit.sunColor = u("uSunColor");
+    lit.ambient = u("uAmbient");
+    lit.pointPosition = u("uPointPosition");
+    lit.pointColor = u("uPointColor");
+    lit.texture = u("uTexture");
+    return true;
+}
+
 bool GlRenderer::init(std::string& error) {
-    litProgram_ = link(kLitVertex, kLitFragment, error);
-    if (!litProgram_) return false;
-    spriteProgram_ = link(kSpriteVertex, kSpriteFragment, error);
+    for (size_t k = 0; k < lit_.size(); ++k) {
+        const std::string defines = std::string(k & kTextured ? "#define TEXTURED\n" : "") +
+                                    (k & kPointLit ? "#define POINT_LIGHTS\n" : "");
+        if (!initLit(lit_[k], defines.c_str(), error)) return false;
+    }
+    spriteProgram_ = link("", kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram_) return false;
-    auto u = [this](const char* name) { return gl::GetUniformLocation(litProgram_, name); };
-    lit_ = {u("uViewProjection"), u("uCameraPosition"), u("uSunDirection"), u("uSunColor"),
-            u("uAmbient"),        u("uPointPosition"),  u("uPointColor"),    u("uFog"),
-            u("uFogColor"),       u("uFogRange"),       u("uTexture")};
     spriteScreen_ = gl::GetUniformLocation(spriteProgram_, "uScreen");
     spriteTexture_ = gl::GetUniformLocation(spriteProgram_, "uTexture");
 
@@ -242,7 +261,7 @@ GlRenderer::~GlRenderer() {
     gl::DeleteTextures(1, &colorTexture_);
     gl::DeleteRenderbuffers(1, &depthBuffer_);
     gl::DeleteFramebuffers(1, &framebuffer_);
-    gl::DeleteProgram(litProgram_);
+    for (const LitProgram& lit : lit_) gl::DeleteProgram(lit.program);
     gl::DeleteProgram(spriteProgram_);
 }
 
@@ -270,8 +289,8 @@ void GlRenderer::resizeTarget(int width, int height) {
         gl::GenTextures(1, &colorTexture_);
         gl::GenRenderbuffers(1, &depthBuffer_);
     }
-    width_ = width;
-    height_ = height;
+    targetWidth_ = width;
+    targetHeight_ = height;
     gl::BindTexture(GL_TEXTURE_2D, colorTexture_);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -283,10 +302,12 @@ void GlRenderer::resizeTarget(int width, int height) {
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
 }
 
-void GlRenderer::beginFrame(Vec2 size) {
-    int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
-    if (w != width_ || h != height_) resizeTarget(w, h);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+void GlRenderer::beginFrame(Vec2 size, bool offscreen) {
+    width_ = std::max(1, static_cast<int>(size.x));
+    height_ = std::max(1, static_cast<int>(size.y));
+    offscreen_ = offscreen;
+    if (offscreen_ && (width_ != targetWidth_ || height_ != targetHeight_)) resizeTarget(width_, height_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
     gl::Viewport(0, 0, width_, height_);
     gl::DepthMask(GL_TRUE);
     gl::ClearColor(0, 0, 0, 1);
@@ -304,18 +325,34 @@ void GlRenderer::setInstanceOffset(uint32_t firstInstance) {
     gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), offset(base + offsetof(MeshInstance, lights)));
 }
 
+void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass) {
+    gl::UseProgram(lit.program);
+    gl::UniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    gl::Uniform3fv(lit.cameraPosition, 1, glm::value_ptr(pass.position));
+    const float fogSpan = std::max(list.fogEnd - list.fogStart, 1e-4f);
+    if (list.fog) gl::Uniform2f(lit.fog, 1 / fogSpan, -list.fogStart / fogSpan);
+    else gl::Uniform2f(lit.fog, 0, 0);
+    gl::Uniform3fv(lit.fogColor, 1, glm::value_ptr(list.fogColor));
+    gl::Uniform3fv(lit.sunDirection, 1, glm::value_ptr(list.sunDirection));
+    gl::Uniform3fv(lit.sunColor, 1, glm::value_ptr(list.sunColor));
+    gl::Uniform3fv(lit.ambient, 1, glm::value_ptr(list.ambient));
+    Vec4 positions[kMaxPointLights], colors[kMaxPointLights];
+    const int count = static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
+    for (int i = 0; i < count; ++i) {
+        positions[i] = Vec4(pass.pointLights[size_t(i)].position, pass.pointLights[size_t(i)].range);
+        colors[i] = Vec4(pass.pointLights[size_t(i)].color, 1);
+    }
+    if (count) {
+        gl::Uniform4fv(lit.pointPosition, count, glm::value_ptr(positions[0]));
+        gl::Uniform4fv(lit.pointColor, count, glm::value_ptr(colors[0]));
+    }
+    gl::Uniform1i(lit.texture, 0);
+}
+
 void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
-    gl::Disable(GL_CULL_FACE);
-    gl::UseProgram(litProgram_);
-    gl::Uniform3fv(lit_.sunDirection, 1, glm::value_ptr(list.sunDirection));
-    gl::Uniform3fv(lit_.sunColor, 1, glm::value_ptr(list.sunColor));
-    gl::Uniform3fv(lit_.ambient, 1, glm::value_ptr(list.ambient));
-    gl::Uniform1i(lit_.fog, list.fog ? 1 : 0);
-    gl::Uniform3fv(lit_.fogColor, 1, glm::value_ptr(list.fogColor));
-    gl::Uniform2f(lit_.fogRange, list.fogStart, list.fogEnd);
-    gl::Uniform1i(lit_.texture, 0);
+    gl::CullFace(GL_BACK);
     gl::ActiveTexture(GL_TEXTURE0);
 
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -330,18 +367,9 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         } else {
             gl::Clear(GL_DEPTH_BUFFER_BIT);
         }
-        gl::UniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
-        gl::Uniform3fv(lit_.cameraPosition, 1, glm::value_ptr(pass.position));
-        Vec4 positions[kMaxPointLights], colors[kMaxPointLights];
-        const int count = static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
-        for (int i = 0; i < count; ++i) {
-            positions[i] = Vec4(pass.pointLights[size_t(i)].position, pass.pointLights[size_t(i)].range);
-            colors[i] = Vec4(pass.pointLights[size_t(i)].color, 1);
-        }
-        if (count) {
-            gl::Uniform4fv(lit_.pointPosition, count, glm::value_ptr(positions[0]));
-            gl::Uniform4fv(lit_.pointColor, count, glm::value_ptr(colors[0]));
-        }
+        // Every program gets this pass's uniforms up front; batches then only switch.
+        for (const LitProgram& lit : lit_) useLit(lit, list, pass);
+        const LitProgram* current = &lit_.back();
         bool blending = false;
         for (const MeshBatch& batch : pass.batches) {
             if (batch.transparent != blending) {
@@ -352,6 +380,20 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                 }
                 gl::DepthMask(blending ? GL_FALSE : GL_TRUE);
             }
+            const LitProgram* wanted =
+                &lit_[(batch.texture == kWhiteTexture ? 0 : kTextured) | (batch.pointLit ? kPointLit : 0)];
+            if (wanted != current) {
+                current = wanted;
+                gl::UseProgram(current->program);
+            }
+            // Faces turned away are skipped before they cost any pixels; a
+            // mirroring scale turns the winding round.
+            if (isClosed(batch.mesh)) {
+                gl::Enable(GL_CULL_FACE);
+                gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);
+            } else {
+                gl::Disable(GL_CULL_FACE);
+            }
             const MeshBuffers& m = meshes_[static_cast<size_t>(batch.mesh)];
             gl::BindVertexArray(m.vao);
             gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -361,6 +403,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                                       static_cast<GLsizei>(batch.instanceCount));
         }
         gl::Disable(GL_BLEND);
+        gl::Disable(GL_CULL_FACE);
         gl::DepthMask(GL_TRUE);
     }
     gl::BindVertexArray(0);
@@ -389,6 +432,7 @@ void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, const st
 }
 
 void GlRenderer::present() {
+    if (!offscreen_) return;
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl::BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -396,12 +440,13 @@ void GlRenderer::present() {
 }
 
 bool GlRenderer::readPixels(Picture& out) const {
-    if (!framebuffer_) return false;
+    if (!width_) return false;
     out.width = width_;
     out.height = height_;
     out.pixels.assign(size_t(width_) * size_t(height_) * 4, 0);
     std::vector<uint8_t> upsideDown(out.pixels.size());
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
+    if (!offscreen_) gl::ReadBuffer(GL_BACK);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);

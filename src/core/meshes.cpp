@@ -8,24 +8,45 @@ namespace core {
 
 namespace {
 
-constexpr int kSegments = 12;  // a multiple of four, so the sides reach ±0.5 on both axes
+// Eight sides keep the faceted look at two thirds of the vertices twelve cost
+// (the vertex stage runs on one core of a software rasteriser). A multiple of
+// four, so the sides reach ±0.5 on both axes.
+constexpr int kSegments = 8;
 constexpr int kRings = 6;
 
 class MeshBuilder {
 public:
-    // Normals point away from `inside`, so the winding of the caller does not matter.
-    void triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Vec3 inside) {
+    // Normals point away from `inside` and the corners are put in the order
+    // that agrees with them, so the winding of the caller does not matter.
+    // Returns the normal, zero for a degenerate triangle (left out).
+    Vec3 triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Vec3 inside) {
         Vec3 n = glm::cross(b - a, c - a);
-        if (glm::length(n) < 1e-9f) return;
+        if (glm::length(n) < 1e-9f) return Vec3(0);
         n = glm::normalize(n);
-        if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) n = -n;
-        mesh.vertices.push_back({a, n, ua});
-        mesh.vertices.push_back({b, n, ub});
-        mesh.vertices.push_back({c, n, uc});
+        if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) {
+            n = -n;
+            std::swap(b, c);
+            std::swap(ub, uc);
+        }
+        add(a, b, c, ua, ub, uc, n);
+        return n;
     }
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside) {
         triangle(a, b, c, {0, 1}, {1, 1}, {1, 0}, inside);
         triangle(a, c, d, {0, 1}, {1, 0}, {0, 0}, inside);
+    }
+    // A flat four-cornered face: both halves take the first one's normal, so
+    // rounding cannot keep them from sharing their corners.
+    void flatQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Vec3 inside) {
+        const Vec3 n = triangle(a, b, c, ua, ub, uc, inside);
+        if (n == Vec3(0)) {
+            triangle(a, c, d, ua, uc, ud, inside);
+            return;
+        }
+        const Vec3 second = glm::cross(c - a, d - a);
+        if (glm::length(second) < 1e-9f) return;
+        if (glm::dot(second, n) > 0) add(a, c, d, ua, uc, ud, n);
+        else add(a, d, c, ua, ud, uc, n);
     }
     // Shares corners that match exactly (the two triangles of a flat quad), so
     // the vertex stage runs fewer times.
@@ -47,6 +68,13 @@ public:
         return out;
     }
     MeshData mesh;
+
+private:
+    void add(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Vec3 n) {
+        mesh.vertices.push_back({a, n, ua});
+        mesh.vertices.push_back({b, n, ub});
+        mesh.vertices.push_back({c, n, uc});
+    }
 };
 
 Vec3 ring(float angle, float radius, float y) { return {std::cos(angle) * radius, y, std::sin(angle) * radius}; }
@@ -82,8 +110,7 @@ MeshData lathe(const std::vector<Vec2>& profile) {
             Vec2 u00{float(i) / kSegments, float(p) / float(profile.size() - 1)};
             Vec2 u11{float(i + 1) / kSegments, float(p + 1) / float(profile.size() - 1)};
             // Rows that close at the poles degenerate into single triangles.
-            b.triangle(p00, p01, p11, u00, {u11.x, u00.y}, u11, Vec3(0));
-            b.triangle(p00, p11, p10, u00, u11, {u00.x, u11.y}, Vec3(0));
+            b.flatQuad(p00, p01, p11, p10, u00, {u11.x, u00.y}, u11, {u00.x, u11.y}, Vec3(0));
         }
     return b.finish();
 }

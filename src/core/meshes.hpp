@@ -27,9 +27,15 @@ struct MeshVertex {
     Vec2 uv{0};
 };
 
+// The cube, sphere, cylinder and capsule enclose their inside, so faces turned
+// away from the camera never show; the plane and the quad show both sides.
+constexpr bool isClosed(MeshKind kind) { return kind != MeshKind::Plane && kind != MeshKind::Quad; }
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<uint16_t> indices;  // triangles; corners of one face that agree are shared
+    // Triangles, clockwise seen from the side their normal faces (x right,
+    // y up, z away); corners of one face that agree are shared.
+    std::vector<uint16_t> indices;
     Vec3 boundsMin{0}, boundsMax{0};
 };
 

@@ -34,38 +34,49 @@ Vec4 lightsReaching(const Bounds& box, const std::vector<PointLightData>& lights
     return chosen;
 }
 
-// Collects instances by mesh and texture; opaque batches come first.
+bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
+
+// Collects instances by mesh, texture and the shading they need; opaque
+// batches come first.
 class Batcher {
 public:
     void add(MeshKind mesh, TextureId texture, bool transparent, const MeshInstance& instance) {
+        const Key key{mesh, texture, transparent, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0};
         for (Bucket& b : buckets_)
-            if (b.mesh == mesh && b.texture == texture && b.transparent == transparent) {
+            if (b.key == key) {
                 b.instances.push_back(instance);
                 return;
             }
-        buckets_.push_back({mesh, texture, transparent, {instance}});
+        buckets_.push_back({key, {instance}});
     }
     // Opaque instances go near to far, so the depth test spares the far ones'
     // pixels; blended ones far to near, so they layer correctly.
     void flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
-        std::stable_partition(buckets_.begin(), buckets_.end(), [](const Bucket& b) { return !b.transparent; });
+        std::stable_partition(buckets_.begin(), buckets_.end(), [](const Bucket& b) { return !b.key.transparent; });
         auto distance = [&eye](const MeshInstance& i) { return glm::distance2(Vec3(i.model[3]), eye); };
         for (Bucket& b : buckets_) {
+            const bool farFirst = b.key.transparent;
             std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
-                return b.transparent ? distance(x) > distance(y) : distance(x) < distance(y);
+                return farFirst ? distance(x) > distance(y) : distance(x) < distance(y);
             });
-            batches.push_back({b.mesh, b.texture, b.transparent, static_cast<uint32_t>(instances.size()),
-                               static_cast<uint32_t>(b.instances.size())});
+            batches.push_back({b.key.mesh, b.key.texture, b.key.transparent, b.key.mirrored, b.key.pointLit,
+                               static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(b.instances.size())});
             instances.insert(instances.end(), b.instances.begin(), b.instances.end());
         }
         buckets_.clear();
     }
 
 private:
-    struct Bucket {
+    struct Key {
         MeshKind mesh;
         TextureId texture;
         bool transparent;
+        bool mirrored;
+        bool pointLit;
+        bool operator==(const Key&) const = default;
+    };
+    struct Bucket {
+        Key key;
         std::vector<MeshInstance> instances;
     };
     std::vector<Bucket> buckets_;
@@ -73,7 +84,7 @@ private:
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : world_(world) {}
+RenderSystem::RenderSystem(World& world) : keepLastFrame(world.options().devBuild), world_(world) {}
 
 RenderSystem::~RenderSystem() {
     // Textures made through the batch belong to the GL context that goes with us.
@@ -126,7 +137,7 @@ void RenderSystem::render() {
     frame_.instances = static_cast<int>(drawList_.instances.size());
     for (const CameraPass& pass : drawList_.passes) frame_.meshDrawCalls += static_cast<int>(pass.batches.size());
     if (!gl_) return;
-    gl_->beginFrame(screenSize_);
+    gl_->beginFrame(screenSize_, keepLastFrame);
     gl_->drawScene(drawList_, sprites_);
 }
 

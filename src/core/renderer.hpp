@@ -40,6 +40,10 @@ struct MeshBatch {
     MeshKind mesh = MeshKind::Cube;
     TextureId texture = kWhiteTexture;
     bool transparent = false;
+    // Closed meshes under a mirroring (negative) scale: their winding turns round.
+    bool mirrored = false;
+    // Some point light reaches the instances; the others skip the lamp loop.
+    bool pointLit = false;
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
 };
@@ -104,6 +108,12 @@ public:
     bool drawWhenHeadless = true;
     bool drawing() const { return gl_ != nullptr || drawWhenHeadless; }
 
+    // Draw each frame offscreen and copy it into the window, so capture()
+    // reads the last frame on every driver and after a resize; the copy costs
+    // a full-screen pass per frame. On in development builds, whose screenshot
+    // keys capture at any time; off, frames go straight into the window.
+    bool keepLastFrame = false;
+
     // ---- The screen.
     Vec2 screenSize() const { return screenSize_; }
     // Asks for a new window size; the size reported changes once the window
@@ -113,7 +123,9 @@ public:
     bool attachWindow(Window& window);
     bool hasWindow() const { return gl_ != nullptr; }
     Window* window() const { return window_; }
-    // The pixels of the last finished frame; false headless.
+    // The pixels of the last finished frame; false headless. Without
+    // keepLastFrame they are read from the window's back buffer, which keeps
+    // them only where swapping copies (Mesa's software rasteriser does).
     bool capture(Picture& out) const;
 
     const DrawList& drawList() const { return drawList_; }

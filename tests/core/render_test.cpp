@@ -8,7 +8,9 @@
 #include "core/renderer.hpp"
 #include "core/screenshot.hpp"
 #include "core/sprite_batch.hpp"
+#include "core/window.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +18,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -157,20 +161,43 @@ TEST_F(RenderTest, NearestEightPointLightsAndTheDirectionalLightWin) {
     EXPECT_EQ(renderer().drawList().sunColor, core::Vec3(2, 0, 0));
 }
 
+TEST_F(RenderTest, MirroredClosedMeshesBatchApart) {
+    addCamera();
+    addMesh(core::MeshKind::Cube, {0, 0, 10});
+    addMesh(core::MeshKind::Cube, {2, 0, 10})->transform().setLocalScale({-1, 1, 1});
+    addMesh(core::MeshKind::Cube, {-2, 0, 10})->transform().setLocalScale({-1, -1, 1});  // turned, not mirrored
+    addMesh(core::MeshKind::Plane, {0, -1, 10});
+    addMesh(core::MeshKind::Plane, {0, -2, 10})->transform().setLocalScale({1, 1, -1});
+    world->step();
+    const auto& batches = renderer().drawList().passes.at(0).batches;
+    ASSERT_EQ(batches.size(), 3u);
+    for (const core::MeshBatch& b : batches) {
+        const bool mirroredCube = b.mesh == core::MeshKind::Cube && b.mirrored;
+        EXPECT_EQ(b.instanceCount, mirroredCube ? 1u : 2u) << core::enumNames(b.mesh)[size_t(b.mesh)];
+        EXPECT_FALSE(b.mesh == core::MeshKind::Plane && b.mirrored) << "both sides of a plane show anyway";
+    }
+}
+
 TEST_F(RenderTest, EachInstanceListsTheLightsThatReachIt) {
     addCamera();
     core::Light* lamp = addLight(core::LightType::Point, {0, 3, 10});
     lamp->range = 4;
     addMesh(core::MeshKind::Cube, {0, 0, 10});                  // 3 below the lamp
+    addMesh(core::MeshKind::Cube, {0, 0, 30});                  // far from it
     addMesh(core::MeshKind::Sphere, {0, 0, 40});                // far from it
     addMesh(core::MeshKind::Capsule, {0, 2, 10})->emissive = 1;  // glows by itself
     world->step();
     const auto& list = renderer().drawList();
-    ASSERT_EQ(list.instances.size(), 3u);
-    for (const core::MeshBatch& b : list.passes.at(0).batches) {
-        const core::Vec4 lights = list.instances.at(b.firstInstance).lights;
-        EXPECT_EQ(lights, b.mesh == core::MeshKind::Cube ? core::Vec4(0, -1, -1, -1) : core::Vec4(-1))
+    ASSERT_EQ(list.instances.size(), 4u);
+    const auto& batches = list.passes.at(0).batches;
+    ASSERT_EQ(batches.size(), 4u) << "the lamp-lit cube is drawn apart from the other";
+    for (const core::MeshBatch& b : batches) {
+        ASSERT_EQ(b.instanceCount, 1u);
+        const core::MeshInstance& instance = list.instances.at(b.firstInstance);
+        const bool underTheLamp = b.mesh == core::MeshKind::Cube && instance.model[3].z < 20;
+        EXPECT_EQ(instance.lights, underTheLamp ? core::Vec4(0, -1, -1, -1) : core::Vec4(-1))
             << core::enumNames(b.mesh)[size_t(b.mesh)];
+        EXPECT_EQ(b.pointLit, underTheLamp) << core::enumNames(b.mesh)[size_t(b.mesh)];
     }
 }
 
@@ -303,6 +330,11 @@ TEST(MeshesTest, PrimitivesHaveTheUsualSizesAndOutwardFaces) {
             const core::Vec3 centre = (v0.position + mesh.vertices.at(mesh.indices[i + 1]).position +
                                        mesh.vertices.at(mesh.indices[i + 2]).position) / 3.0f;
             EXPECT_NEAR(glm::length(v0.normal), 1, 1e-4f) << name;
+            // Seen from the side the normal faces, the corners run clockwise:
+            // the renderer skips the faces that run the other way.
+            const core::Vec3 wound = glm::cross(mesh.vertices.at(mesh.indices[i + 1]).position - v0.position,
+                                                mesh.vertices.at(mesh.indices[i + 2]).position - v0.position);
+            EXPECT_GT(glm::dot(wound, v0.normal), 0) << name << " face " << i / 3 << " is wound the wrong way";
             if (c.kind == core::MeshKind::Plane) EXPECT_EQ(v0.normal, core::Vec3(0, 1, 0));
             else if (c.kind == core::MeshKind::Quad) EXPECT_EQ(v0.normal, core::Vec3(0, 0, -1));
             else EXPECT_GT(glm::dot(v0.normal, centre), 0) << name << " face " << i / 3 << " points inwards";
@@ -403,6 +435,110 @@ TEST(SandboxScene, LoadsHeadlessWithItsCameraEffectsSoundAndButton) {
     EXPECT_GT(renderer.particleSystems().front()->particleCount(), 0u);
     EXPECT_GT(renderer.stats().instances, 20);
     EXPECT_LE(renderer.stats().drawCalls, 50);
+}
+
+// ---- Drawing into a window ---------------------------------------------------
+
+// Runs in a child process that leaves with _Exit (the GL driver keeps
+// allocations until exit; this program's leak check is not the place for them).
+// `scenario` returns what went wrong, or nothing. Needs a display.
+void inWindowChild(const std::function<std::string(core::World&, core::RenderSystem&)>& scenario) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    EXPECT_EXIT(
+        {
+            std::string failure;
+            std::unique_ptr<core::Window> window;
+            {
+                core::Log log;
+                window = core::Window::open({}, log, failure);
+            }
+            if (window) {
+                testing_support::TestWorld world;
+                auto& renderer = world->system<core::RenderSystem>();
+                failure = renderer.attachWindow(*window) ? scenario(*world, renderer) : "no GL renderer";
+            }
+            std::fputs(failure.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::string colourAt(const core::Picture& picture, core::Vec3 screenPoint, core::Color expected) {
+    const int x = int(screenPoint.x), y = int(screenPoint.y);
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return "off the picture";
+    const uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+    const float want[3] = {expected.r, expected.g, expected.b};
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(p[c]) - int(std::lround(want[c] * 255))) > 3)
+            return fmt::format("({}, {}) is {} {} {}, not {} {} {}", x, y, p[0], p[1], p[2], want[0] * 255, want[1] * 255,
+                               want[2] * 255);
+    return {};
+}
+
+// Light comes from behind the camera, so faces towards it show their full
+// colour and faces away a fifth of it: a wrong winding shows the dark insides.
+// A lamp in front of one cube brightens it.
+TEST(WindowRender, OutsidesTexturesAndFogReachTheScreenWithAndWithoutTheKeptFrame) {
+    inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
+        world.sceneSettings.skyColor = {0, 0, 1, 1};
+        world.sceneSettings.ambientColor = {0.2f, 0.2f, 0.2f, 1};
+        world.sceneSettings.sunEuler = core::Vec3(0);  // travelling along +z, away from the camera
+        world.sceneSettings.sunColor = {0.8f, 0.8f, 0.8f, 1};
+        world.sceneSettings.sunIntensity = 1;
+        world.sceneSettings.fog = true;
+        world.sceneSettings.fogColor = {0.5f, 0.5f, 0.5f, 1};
+        world.sceneSettings.fogStart = 20;
+        world.sceneSettings.fogEnd = 40;
+        core::Camera* camera = world.createObject("Camera")->AddComponent<core::Camera>();
+        auto add = [&world](core::MeshKind mesh, core::Vec3 at, core::Vec3 scale, core::Color color) {
+            core::GameObject* go = world.createObject("Mesh");
+            go->transform.setPosition(at);
+            go->transform.setLocalScale(scale);
+            auto* r = go->AddComponent<core::MeshRenderer>();
+            r->mesh = mesh;
+            r->color = color;
+            return r;
+        };
+        const core::Color red{0.8f, 0.2f, 0.1f, 1}, green{0.1f, 0.7f, 0.3f, 1};
+        add(core::MeshKind::Cube, {-1, 0, 6}, core::Vec3(1), red);
+        add(core::MeshKind::Cube, {1, 0, 6}, {-1, 1, 1}, green);  // mirrored
+        add(core::MeshKind::Cube, {0, 25, 80}, core::Vec3(12), red);  // beyond the fog
+        const core::Color grey{0.4f, 0.4f, 0.4f, 1};
+        const core::Vec3 lampLit{1.5f, -3.5f, 12};
+        add(core::MeshKind::Cube, lampLit, core::Vec3(1), grey);
+        core::GameObject* lamp = world.createObject("Lamp");
+        lamp->transform.setPosition(lampLit - core::Vec3(0, 0, 1.5f));
+        auto* light = lamp->AddComponent<core::Light>();
+        light->range = 2.5f;
+        light->intensity = 3;
+        core::MeshRenderer* sign = add(core::MeshKind::Quad, {0, -1.5f, 6}, core::Vec3(1), {1, 1, 1, 1});
+        sign->mainTexture = renderer.sprites().createTexture({1, 1, {40, 200, 120, 255}});
+        const core::Color signColour{40 / 255.0f, 200 / 255.0f, 120 / 255.0f, 1};
+
+        for (bool kept : {false, true}) {
+            renderer.keepLastFrame = kept;
+            world.step();
+            core::Picture frame;
+            if (!renderer.capture(frame)) return "nothing captured";
+            const std::string mode = kept ? "kept frame: " : "window: ";
+            struct Probe {
+                core::Vec3 at;
+                core::Color colour;
+            } probes[] = {{{-1, 0, 6}, red},
+                          {{1, 0, 6}, green},
+                          {{0, 25, 80}, world.sceneSettings.fogColor},
+                          {{0, -1.5f, 6}, signColour},
+                          {{0, 0, 6}, world.sceneSettings.skyColor}};
+            for (const Probe& probe : probes)
+                if (std::string wrong = colourAt(frame, camera->worldToScreenPoint(probe.at), probe.colour); !wrong.empty())
+                    return mode + wrong;
+            const core::Vec3 lit = camera->worldToScreenPoint(lampLit);
+            const uint8_t* p = &frame.pixels[(size_t(lit.y) * size_t(frame.width) + size_t(lit.x)) * 4];
+            if (p[0] < grey.r * 255 + 20) return mode + fmt::format("the lamp adds nothing: {} against {}", p[0], grey.r * 255);
+        }
+        return {};
+    });
 }
 
 // The window itself: run the game under a display and look at the picture.
