@@ -105,6 +105,8 @@ int run(const Options& options) {
 
     // Nobody looks at a plain headless run: skip building what would be drawn.
     if (!window && !options.bench) world.system<core::RenderSystem>().drawWhenHeadless = false;
+    // Reading the window back after a swap works on some drivers only; keep our own frame.
+    if (!options.capturePath.empty()) world.system<core::RenderSystem>().keepLastFrame = true;
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
 
     core::RealClock realClock;
