@@ -1,12 +1,12 @@
 // Sound: synthesising every clip of assets/sounds.json (start-up budget:
 // 100 ms in release), and the per-frame bookkeeping of playing sources.
-#include "core/assets.hpp"
-#include "core/audio.hpp"
-#include "core/game_object.hpp"
-#include "core/log.hpp"
-#include "core/settings_store.hpp"
-#include "core/synth.hpp"
-#include "core/world.hpp"
+#include "core/objects/assets.hpp"
+#include "core/audio/audio.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/platform/log.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/audio/synth.hpp"
+#include "core/objects/world.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // Engine object model: Update dispatch, Instantiate/Destroy, steady-state allocations.
-#include "core/assets.hpp"
-#include "core/game_object.hpp"
-#include "core/log.hpp"
-#include "core/prefab.hpp"
-#include "core/reflection.hpp"
-#include "core/settings_store.hpp"
-#include "core/world.hpp"
+#include "core/objects/assets.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/platform/log.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/objects/world.hpp"
 
 #include "allocation_counter.hpp"
 

@@ -2,12 +2,12 @@
 // volumes over a ground: the engine layer (scene sync, step, write-back,
 // contact pairing and delivery) against a bare Bullet world of the same bodies.
 // The allocations counter is per step and should read 0 in steady state.
-#include "core/game_object.hpp"
-#include "core/log.hpp"
-#include "core/physics.hpp"
-#include "core/reflection.hpp"
-#include "core/settings_store.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/platform/log.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/objects/world.hpp"
 
 #include "allocation_counter.hpp"
 

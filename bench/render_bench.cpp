@@ -1,13 +1,13 @@
 // Frame time of the sandbox scene filled to N renderers, drawn into a real
 // window: run under `xvfb-run -a` (Mesa's software rasteriser). Reports the
 // median and 95th-percentile frame and the draw calls per frame.
-#include "core/game_object.hpp"
-#include "core/log.hpp"
-#include "core/render_components.hpp"
-#include "core/renderer.hpp"
-#include "core/settings_store.hpp"
-#include "core/window.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/platform/log.hpp"
+#include "core/render/render_components.hpp"
+#include "core/render/renderer.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/platform/window.hpp"
+#include "core/objects/world.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // A whole run of "highWayGameplay" under the autoplay driver, headless: frame
 // cost with the zombies the run spawns, and with ten times as many alive.
-#include "core/game_object.hpp"
-#include "core/log.hpp"
-#include "core/renderer.hpp"
-#include "core/settings_store.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/platform/log.hpp"
+#include "core/render/renderer.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/objects/world.hpp"
 #include "run/autoplay.hpp"
 #include "run/game_controller.hpp"
 #include "zombies/normal_zombie_controller.hpp"

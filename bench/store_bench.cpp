@@ -1,7 +1,7 @@
 // Settings store costs on the real disk: writes are synced one by one, reads
 // are made every frame.
-#include "core/log.hpp"
-#include "core/settings_store.hpp"
+#include "core/platform/log.hpp"
+#include "core/store/settings_store.hpp"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -1,15 +1,15 @@
 // A HUD-sized canvas of 200 texts and images, headless: the frame's UI cost
 // and its draw calls as the sprite batch counts them (target: at most 10).
-#include "core/game_object.hpp"
-#include "core/log.hpp"
-#include "core/settings_store.hpp"
-#include "core/sprite_batch.hpp"
-#include "core/text.hpp"
-#include "core/ui_canvas.hpp"
-#include "core/ui_image.hpp"
-#include "core/ui_rect_transform.hpp"
-#include "core/ui_system.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/platform/log.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/render/sprite_batch.hpp"
+#include "core/ui/text.hpp"
+#include "core/ui/ui_canvas.hpp"
+#include "core/ui/ui_image.hpp"
+#include "core/ui/ui_rect_transform.hpp"
+#include "core/ui/ui_system.hpp"
+#include "core/objects/world.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Pictures from a feed: whatever decodes must respect the size limit.
-#include "core/image.hpp"
+#include "core/net/image.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A save file as found on disk: open it (setting a damaged one aside), read and write.
-#include "core/log.hpp"
-#include "core/settings_store.hpp"
+#include "core/platform/log.hpp"
+#include "core/store/settings_store.hpp"
 
 #include <unistd.h>
 

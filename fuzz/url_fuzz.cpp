@@ -1,6 +1,6 @@
 // Addresses handed to the browser: an accepted one must never carry what the
 // launcher could take for an option or a second line.
-#include "core/device_url.hpp"
+#include "core/platform/device_url.hpp"
 
 #include <algorithm>
 #include <cctype>

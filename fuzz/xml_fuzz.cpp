@@ -1,5 +1,5 @@
 // Feed documents: parse, then read every field the feeds read.
-#include "core/xml.hpp"
+#include "core/net/xml.hpp"
 
 #include <cstddef>
 #include <cstdint>

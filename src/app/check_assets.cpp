@@ -1,8 +1,8 @@
 #include "app/check_assets.hpp"
 
-#include "core/assets.hpp"
-#include "core/game_object.hpp"
-#include "core/world.hpp"
+#include "core/objects/assets.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "hud/game_end.hpp"
 
-#include "core/settings_store.hpp"
-#include "core/world.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/objects/world.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "hud/round_half_even.hpp"
 #include "persistence/keys.hpp"

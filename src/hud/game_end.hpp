@@ -1,11 +1,11 @@
 #pragma once
 // The end-of-run score card: banks the run's cash, records a better best
 // distance and counts the four figures up one after another.
-#include "core/animation_curve.hpp"
-#include "core/component.hpp"
-#include "core/game_object.hpp"
-#include "core/math.hpp"
-#include "core/text.hpp"
+#include "core/animation/animation_curve.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/math/math.hpp"
+#include "core/ui/text.hpp"
 
 #include <array>
 #include <cstdint>

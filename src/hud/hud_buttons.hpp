@@ -2,7 +2,7 @@
 // The HUD's buttons by name, and the keys and gamepad buttons that press them
 // on a desktop. Names compare exactly: case and blanks count ("BottomRight "
 // keeps its trailing blank, as the scene's button is named).
-#include "core/input.hpp"
+#include "core/input/input.hpp"
 
 #include <array>
 #include <optional>

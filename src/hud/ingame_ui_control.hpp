@@ -1,9 +1,9 @@
 #pragma once
 // The heads-up display of a run: counters, health bar, the on-screen buttons,
 // the nitrous boost and the hand-over to the score card when the vehicle dies.
-#include "core/component.hpp"
-#include "core/game_object.hpp"
-#include "core/text.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/ui/text.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "persistence/keys.hpp"
 
-#include "core/settings_store.hpp"
+#include "core/store/settings_store.hpp"
 
 #include <cassert>
 #include <climits>

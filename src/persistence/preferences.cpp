@@ -1,6 +1,6 @@
 #include "persistence/preferences.hpp"
 
-#include "core/settings_store.hpp"
+#include "core/store/settings_store.hpp"
 
 Preferences Preferences::Instance(core::SettingsStore& store) { return Preferences(store); }
 

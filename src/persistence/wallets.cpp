@@ -1,8 +1,8 @@
 #include "persistence/wallets.hpp"
 
-#include "core/input.hpp"
-#include "core/settings_store.hpp"
-#include "core/world.hpp"
+#include "core/input/input.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/objects/world.hpp"
 #include "persistence/keys.hpp"
 
 #include <climits>

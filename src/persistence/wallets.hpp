@@ -3,8 +3,8 @@
 // menus (a UI text), TotalCoins for the bike-era store screens (a 3D text).
 // Both keep a copy for affordability checks and refresh it only after their own
 // changes; callers compare the price with the copy before they subtract.
-#include "core/component.hpp"
-#include "core/text.hpp"
+#include "core/objects/component.hpp"
+#include "core/ui/text.hpp"
 
 class TotalCoins2 : public core::Behaviour {
 public:

@@ -1,6 +1,6 @@
 #include "presentation/auto_type.hpp"
 
-#include "core/world.hpp"
+#include "core/objects/world.hpp"
 
 #include <vector>
 

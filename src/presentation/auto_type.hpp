@@ -1,9 +1,9 @@
 #pragma once
 // Typewriter text: types a message into a UI text one character at a time,
 // a frame and `letterPause` seconds of scaled time apart.
-#include "core/component.hpp"
-#include "core/routine.hpp"
-#include "core/text.hpp"
+#include "core/objects/component.hpp"
+#include "core/time/routine.hpp"
+#include "core/ui/text.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "presentation/back_button_animation.hpp"
 
-#include "core/tween_ui.hpp"
-#include "core/ui_rect_transform.hpp"
-#include "core/world.hpp"
+#include "core/animation/tween_ui.hpp"
+#include "core/ui/ui_rect_transform.hpp"
+#include "core/objects/world.hpp"
 
 DM_REGISTER_COMPONENT(BackButtonAnimation);
 

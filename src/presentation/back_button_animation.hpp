@@ -1,7 +1,7 @@
 #pragma once
 // A button that drops into place: on its first frame the Y of its anchored
 // position bounces to `yAxis` over `time` seconds, after `delay` seconds.
-#include "core/component.hpp"
+#include "core/objects/component.hpp"
 
 class BackButtonAnimation : public core::Behaviour {
 public:

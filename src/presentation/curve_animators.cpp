@@ -1,6 +1,6 @@
 #include "presentation/curve_animators.hpp"
 
-#include "core/world.hpp"
+#include "core/objects/world.hpp"
 
 DM_REGISTER_COMPONENT(curveRotation);
 DM_REGISTER_COMPONENT(curveScale);

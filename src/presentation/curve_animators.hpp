@@ -1,10 +1,10 @@
 #pragma once
 // Curve-driven loops over progress 0…1: a turn about Z, a flat scale and a
 // light's intensity, each read from a curve set in the scene data.
-#include "core/animation_curve.hpp"
-#include "core/component.hpp"
-#include "core/game_object.hpp"
-#include "core/render_components.hpp"
+#include "core/animation/animation_curve.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/render/render_components.hpp"
 
 // curveRotation and curveScale carry the same data.
 template <class T, class D>

@@ -2,10 +2,10 @@
 // Slides an element in from aside: it jumps away from where it stands, waits,
 // then closes a curve-given share of the remaining way each frame, and the
 // component removes itself 4 s after the glide began.
-#include "core/animation_curve.hpp"
-#include "core/component.hpp"
-#include "core/game_object.hpp"
-#include "core/math.hpp"
+#include "core/animation/animation_curve.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/math/math.hpp"
 
 class curveMove : public core::Behaviour {
 public:

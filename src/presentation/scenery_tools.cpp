@@ -1,7 +1,7 @@
 #include "presentation/scenery_tools.hpp"
 
-#include "core/physics.hpp"
-#include "core/world.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/world.hpp"
 
 DM_REGISTER_COMPONENT(rockRotate);
 DM_REGISTER_COMPONENT(Waygenerator);

@@ -1,8 +1,8 @@
 #pragma once
 // Scenery helpers: a rock that picks a random heading, the road piece that
 // leapfrogs ahead of the player, and components that only mark objects.
-#include "core/component.hpp"
-#include "core/game_object.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
 
 // On its first frame turns to one of 36 headings (0°, 10°, … 350°) about its
 // own Y axis, then removes itself.

@@ -1,6 +1,6 @@
 #include "presentation/spinners.hpp"
 
-#include "core/world.hpp"
+#include "core/objects/world.hpp"
 
 DM_REGISTER_COMPONENT(left_wheel_spin_animation);
 DM_REGISTER_COMPONENT(right_wheel_spin_animation);

@@ -1,8 +1,8 @@
 #pragma once
 // Scenery that turns by itself: wheels, signs, fans.
-#include "core/component.hpp"
-#include "core/game_object.hpp"
-#include "core/math.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/math/math.hpp"
 
 // Turns about its own Y axis by 90° a second.
 class left_wheel_spin_animation : public core::Behaviour {

@@ -1,9 +1,9 @@
 #include "presentation/take_screenshot.hpp"
 
-#include "core/device.hpp"
-#include "core/renderer.hpp"
-#include "core/screenshot.hpp"
-#include "core/world.hpp"
+#include "core/platform/device.hpp"
+#include "core/render/renderer.hpp"
+#include "core/render/screenshot.hpp"
+#include "core/objects/world.hpp"
 #include "persistence/keys.hpp"
 
 #include <fmt/format.h>

@@ -2,8 +2,8 @@
 // Developer screenshot keys: a numbered PNG of the running game at the portrait
 // reference resolution. Live only in a development build, so a player's stray
 // key never resizes the window or fills the data folder.
-#include "core/component.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "presentation/tweens.hpp"
 
-#include "core/world.hpp"
+#include "core/objects/world.hpp"
 
 DM_REGISTER_COMPONENT(tweens);
 

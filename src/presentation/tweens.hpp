@@ -2,9 +2,9 @@
 // The entrance of a menu panel or button: each time it is enabled it slides
 // in over 1 s with the in-out back easing; disabling puts it back where it
 // stood, so it slides in again next time it is shown.
-#include "core/component.hpp"
-#include "core/math.hpp"
-#include "core/tween.hpp"
+#include "core/objects/component.hpp"
+#include "core/math/math.hpp"
+#include "core/animation/tween.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "run/autoplay.hpp"
 
-#include "core/game_object.hpp"
-#include "core/physics.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/world.hpp"
 #include "hud/hud_buttons.hpp"
 #include "run/game_controller.hpp"
 #include "run/input_controller.hpp"

@@ -4,8 +4,8 @@
 // It steers around enemy cars ahead, runs over the zombies in the road, fires
 // the guns on the side where a zombie clings or is about to jump, and boosts
 // now and then. Deterministic for a given seed.
-#include "core/input.hpp"
-#include "core/random.hpp"
+#include "core/input/input.hpp"
+#include "core/math/random.hpp"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,12 +1,12 @@
 #pragma once
 // The camera rig: follow the vehicle, shake, ease the field of view, and hold
 // an animated menu camera still.
-#include "core/animator.hpp"
-#include "core/component.hpp"
-#include "core/math.hpp"
-#include "core/object.hpp"
-#include "core/reflection.hpp"
-#include "core/render_components.hpp"
+#include "core/animation/animator.hpp"
+#include "core/objects/component.hpp"
+#include "core/math/math.hpp"
+#include "core/objects/object.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/render/render_components.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,10 +1,10 @@
 #pragma once
 // A physics-driven vehicle on four wheel colliders, steered by the tilt.
-#include "core/animation_curve.hpp"
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/physics.hpp"
-#include "core/reflection.hpp"
+#include "core/animation/animation_curve.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <vector>
 

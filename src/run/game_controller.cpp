@@ -1,8 +1,8 @@
 #include "run/game_controller.hpp"
 
-#include "core/game_object.hpp"
-#include "core/settings_store.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/objects/world.hpp"
 #include "persistence/keys.hpp"
 #include "run/scene_refs.hpp"
 

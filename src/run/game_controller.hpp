@@ -1,11 +1,11 @@
 #pragma once
 // One run of a gameplay scene: the run's flags, the spawn wave, the spawner and
 // the small components that open the run.
-#include "core/component.hpp"
-#include "core/math.hpp"
-#include "core/object.hpp"
-#include "core/prefab.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/math/math.hpp"
+#include "core/objects/object.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <array>
 #include <string_view>

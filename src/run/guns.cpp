@@ -1,7 +1,7 @@
 #include "run/guns.hpp"
 
-#include "core/game_object.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
 #include "run/scene_refs.hpp"
 
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 // Bullets, muzzle flashes and the nitrous flames. Firing itself is an operation
 // of the vehicle (playerCarControl).
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/reflection.hpp"
-#include "core/render_components.hpp"
-#include "core/routine.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/render/render_components.hpp"
+#include "core/time/routine.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,10 +1,10 @@
 #pragma once
 // Steering: one number, HorizontalAxis, from the tilt or from the on-screen
 // left and right buttons (and the arrow keys).
-#include "core/component.hpp"
-#include "core/input.hpp"
-#include "core/object.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/input/input.hpp"
+#include "core/objects/object.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <functional>
 #include <string>

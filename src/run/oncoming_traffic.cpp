@@ -1,7 +1,7 @@
 #include "run/oncoming_traffic.hpp"
 
-#include "core/transform.hpp"
-#include "core/world.hpp"
+#include "core/objects/transform.hpp"
+#include "core/objects/world.hpp"
 
 // World -z whatever the car's heading, so a car pushed round by a crash keeps coming.
 void OncomingTraffic::Update() { transform().translate(-core::kForward * (speed * world().time.deltaTime), core::Space::World); }

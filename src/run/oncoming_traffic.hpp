@@ -1,7 +1,7 @@
 #pragma once
 // An enemy car driving down the road towards the player (along -z).
-#include "core/component.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/reflection.hpp"
 
 class OncomingTraffic : public core::Behaviour {
 public:

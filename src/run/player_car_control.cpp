@@ -1,8 +1,8 @@
 #include "run/player_car_control.hpp"
 
-#include "core/game_object.hpp"
-#include "core/tag.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/tag.hpp"
+#include "core/objects/world.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "run/camera_rig.hpp"
 #include "run/game_controller.hpp"

@@ -1,14 +1,14 @@
 #pragma once
 // The player's vehicle: drives itself forward, steers inside the lanes, holds
 // the driver's health, dies on an enemy car, and fires the four guns.
-#include "core/animator.hpp"
-#include "core/component.hpp"
-#include "core/math.hpp"
-#include "core/object.hpp"
-#include "core/physics.hpp"
-#include "core/prefab.hpp"
-#include "core/reflection.hpp"
-#include "core/render_components.hpp"
+#include "core/animation/animator.hpp"
+#include "core/objects/component.hpp"
+#include "core/math/math.hpp"
+#include "core/objects/object.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/render/render_components.hpp"
 
 #include <array>
 #include <string_view>

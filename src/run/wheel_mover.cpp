@@ -1,6 +1,6 @@
 #include "run/wheel_mover.hpp"
 
-#include "core/transform.hpp"
+#include "core/objects/transform.hpp"
 
 // A fixed angle per frame, not per second: the spin speed follows the frame rate.
 void WheelMover::Update() {

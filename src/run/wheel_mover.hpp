@@ -1,7 +1,7 @@
 #pragma once
 // Spins decorative wheels a fixed angle per frame.
-#include "core/component.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/reflection.hpp"
 
 class WheelMover : public core::Behaviour {
 public:

@@ -1,7 +1,7 @@
 #include "sound/sound_controller.hpp"
 
-#include "core/game_object.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
 
 DM_REGISTER_COMPONENT(SoundController);
 

@@ -1,10 +1,10 @@
 #pragma once
 // The older sound controller that some menu screens and the legacy run HUD
 // still call for their click and pickup sounds.
-#include "core/audio.hpp"
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/reflection.hpp"
+#include "core/audio/audio.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <vector>
 

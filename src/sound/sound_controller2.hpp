@@ -2,10 +2,10 @@
 // The main sound controller of a scene: effects by name, the button click,
 // the looping engine sound whose pitch follows the vehicle, the looping
 // nitrous sound and the mute switch of pause.
-#include "core/audio.hpp"
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/reflection.hpp"
+#include "core/audio/audio.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <string>
 #include <vector>

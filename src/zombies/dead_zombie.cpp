@@ -1,7 +1,7 @@
 #include "zombies/dead_zombie.hpp"
 
-#include "core/game_object.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
 #include "run/camera_rig.hpp"
 
 namespace {

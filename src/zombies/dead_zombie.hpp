@@ -1,9 +1,9 @@
 #pragma once
 // The body thrown forward when a zombie is run over.
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/physics.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/reflection.hpp"
 
 class DeadZombie : public core::Behaviour {
 public:

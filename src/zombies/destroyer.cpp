@@ -1,6 +1,6 @@
 #include "zombies/destroyer.hpp"
 
-#include "core/world.hpp"
+#include "core/objects/world.hpp"
 
 void Destroyer::OnBecameInvisible() { world().Destroy(&gameObject()); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Removes its object once no camera sees it.
-#include "core/component.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/reflection.hpp"
 
 class Destroyer : public core::Behaviour {
 public:

@@ -1,7 +1,7 @@
 #include "zombies/normal_zombie_controller.hpp"
 
-#include "core/game_object.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
 #include "run/game_controller.hpp"
 #include "zombies/run_stats.hpp"
 #include "zombies/zombie_common.hpp"

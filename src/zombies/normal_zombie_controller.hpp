@@ -1,11 +1,11 @@
 #pragma once
 // The zombie that walks down the middle of the road and dies when run over.
-#include "core/animator.hpp"
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/physics.hpp"
-#include "core/prefab.hpp"
-#include "core/reflection.hpp"
+#include "core/animation/animator.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The "run" section of the --report file: the last run's counters as the HUD,
 // the vehicle and the store hold them at exit, and this run's statistics.
-#include "core/report.hpp"
-#include "core/world.hpp"
+#include "core/objects/report.hpp"
+#include "core/objects/world.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "persistence/keys.hpp"
 #include "run/game_controller.hpp"

@@ -1,7 +1,7 @@
 #include "zombies/run_stats.hpp"
 
-#include "core/system_registry.hpp"
-#include "core/world.hpp"
+#include "core/objects/system_registry.hpp"
+#include "core/objects/world.hpp"
 #include "run/game_controller.hpp"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // What happened in the current run, for the --report file and the autoplay
 // driver: spawns, clings, kills by cause, and the zombies alive right now.
 // One per world; it starts again whenever a scene loads (a new run).
-#include "core/engine_system.hpp"
-#include "core/object.hpp"
+#include "core/objects/engine_system.hpp"
+#include "core/objects/object.hpp"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "zombies/smart_zombie_controller.hpp"
 
-#include "core/game_object.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "persistence/keys.hpp"
 #include "run/game_controller.hpp"

@@ -1,14 +1,14 @@
 #pragma once
 // The zombie that runs at the vehicle from the roadside, jumps onto a free place
 // on its side and drains the driver's health until it is shot or scraped off.
-#include "core/animator.hpp"
-#include "core/component.hpp"
-#include "core/math.hpp"
-#include "core/object.hpp"
-#include "core/physics.hpp"
-#include "core/prefab.hpp"
-#include "core/reflection.hpp"
-#include "core/ui_image.hpp"
+#include "core/animation/animator.hpp"
+#include "core/objects/component.hpp"
+#include "core/math/math.hpp"
+#include "core/objects/object.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/ui/ui_image.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // "Contains" tests on tags. Tags are interned and few, so each tag's answer is
 // worked out once and then read by its id.
-#include "core/tag.hpp"
+#include "core/objects/tag.hpp"
 
 #include <cstdint>
 #include <string>

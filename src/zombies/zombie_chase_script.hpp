@@ -1,8 +1,8 @@
 #pragma once
 // A simple chaser: turns towards the vehicle and moves forward.
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/objects/reflection.hpp"
 
 namespace core {
 class GameObject;

@@ -1,9 +1,9 @@
 #include "zombies/zombie_common.hpp"
 
-#include "core/game_object.hpp"
-#include "core/physics.hpp"
-#include "core/prefab.hpp"
-#include "core/world.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/world.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "sound/sound_controller2.hpp"
 

@@ -1,8 +1,8 @@
 #include "zombies/zombie_detection.hpp"
 
-#include "core/animator.hpp"
-#include "core/game_object.hpp"
-#include "core/world.hpp"
+#include "core/animation/animator.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 // A holder that catches one climbing zombie and drops it when a traffic car
 // touches the holder.
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/physics.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/physics/physics.hpp"
+#include "core/objects/reflection.hpp"
 
 namespace core {
 class GameObject;

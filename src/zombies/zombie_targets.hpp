@@ -1,9 +1,9 @@
 #pragma once
 // The free places on each side of the vehicle, claimed and given back by the
 // smart zombies. Class-wide: shared by every zombie of the scene.
-#include "core/component.hpp"
-#include "core/object.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/object.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <vector>
 

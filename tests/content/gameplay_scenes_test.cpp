@@ -1,6 +1,6 @@
 // The five gameplay scenes as a player gets them: the built game runs each one,
 // headless for a stretch of play and in a window for a picture.
-#include "core/image.hpp"
+#include "core/net/image.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,14 +2,14 @@
 // A gameplay scene built in code around the HUD: run controller, vehicle,
 // muzzle flashes, nitrous flames, the field-of-view easer, the sound
 // controller with its listener, and the three panels with their texts.
-#include "core/audio.hpp"
-#include "core/assets.hpp"
-#include "core/input.hpp"
-#include "core/load_context.hpp"
-#include "core/physics.hpp"
-#include "core/render_components.hpp"
-#include "core/text.hpp"
-#include "core/ui_image.hpp"
+#include "core/audio/audio.hpp"
+#include "core/objects/assets.hpp"
+#include "core/input/input.hpp"
+#include "core/objects/load_context.hpp"
+#include "core/physics/physics.hpp"
+#include "core/render/render_components.hpp"
+#include "core/ui/text.hpp"
+#include "core/ui/ui_image.hpp"
 #include "hud/game_end.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "run/camera_rig.hpp"

@@ -1,7 +1,7 @@
 #include "persistence/keys.hpp"
 
-#include "core/log.hpp"
-#include "core/settings_store.hpp"
+#include "core/platform/log.hpp"
+#include "core/store/settings_store.hpp"
 
 #include <gtest/gtest.h>
 

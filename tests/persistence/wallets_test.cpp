@@ -1,6 +1,6 @@
 #include "persistence/wallets.hpp"
 
-#include "core/input.hpp"
+#include "core/input/input.hpp"
 #include "persistence/keys.hpp"
 #include "support/test_world.hpp"
 

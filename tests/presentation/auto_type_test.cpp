@@ -1,7 +1,7 @@
 #include "support/test_world.hpp"
 
-#include "core/game_object.hpp"
-#include "core/text.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/ui/text.hpp"
 #include "presentation/auto_type.hpp"
 
 #include <gtest/gtest.h>

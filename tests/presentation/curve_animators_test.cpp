@@ -1,7 +1,7 @@
 #include "support/test_world.hpp"
 
-#include "core/game_object.hpp"
-#include "core/render_components.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/render/render_components.hpp"
 #include "presentation/curve_animators.hpp"
 #include "presentation/curve_move.hpp"
 

@@ -1,7 +1,7 @@
 #include "support/test_world.hpp"
 
-#include "core/game_object.hpp"
-#include "core/reflection.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/reflection.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/test_world.hpp"
 
-#include "core/game_object.hpp"
-#include "core/ui_rect_transform.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/ui/ui_rect_transform.hpp"
 #include "presentation/back_button_animation.hpp"
 #include "presentation/tweens.hpp"
 

@@ -1,7 +1,7 @@
 #include "support/test_world.hpp"
 
-#include "core/game_object.hpp"
-#include "core/physics.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/physics/physics.hpp"
 #include "presentation/scenery_tools.hpp"
 #include "presentation/spinners.hpp"
 

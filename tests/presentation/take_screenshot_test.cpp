@@ -1,7 +1,7 @@
 #include "support/test_world.hpp"
 
-#include "core/device.hpp"
-#include "core/settings_store.hpp"
+#include "core/platform/device.hpp"
+#include "core/store/settings_store.hpp"
 #include "presentation/take_screenshot.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "run_fixture.hpp"
 
-#include "core/animator.hpp"
-#include "core/render_components.hpp"
+#include "core/animation/animator.hpp"
+#include "core/render/render_components.hpp"
 #include "run/camera_rig.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "run_fixture.hpp"
 
-#include "core/animation_curve.hpp"
-#include "core/input.hpp"
-#include "core/physics.hpp"
+#include "core/animation/animation_curve.hpp"
+#include "core/input/input.hpp"
+#include "core/physics/physics.hpp"
 #include "run/car.hpp"
 #include "run/wheel_mover.hpp"
 

@@ -1,6 +1,6 @@
 #include "run_fixture.hpp"
 
-#include "core/settings_store.hpp"
+#include "core/store/settings_store.hpp"
 #include "persistence/keys.hpp"
 #include "run/game_controller.hpp"
 

@@ -1,6 +1,6 @@
 #include "run_fixture.hpp"
 
-#include "core/render_components.hpp"
+#include "core/render/render_components.hpp"
 #include "run/guns.hpp"
 
 #include <functional>

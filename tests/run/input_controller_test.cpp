@@ -1,7 +1,7 @@
 #include "run_fixture.hpp"
 
-#include "core/input.hpp"
-#include "core/settings_store.hpp"
+#include "core/input/input.hpp"
+#include "core/store/settings_store.hpp"
 #include "persistence/keys.hpp"
 #include "run/input_controller.hpp"
 

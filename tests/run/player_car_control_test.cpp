@@ -1,12 +1,12 @@
 #include "run_fixture.hpp"
 
-#include "core/animator.hpp"
-#include "core/audio.hpp"
-#include "core/input.hpp"
-#include "core/physics.hpp"
-#include "core/render_components.hpp"
-#include "core/settings_store.hpp"
-#include "core/ui_image.hpp"  // the HUD header leaves it incomplete
+#include "core/animation/animator.hpp"
+#include "core/audio/audio.hpp"
+#include "core/input/input.hpp"
+#include "core/physics/physics.hpp"
+#include "core/render/render_components.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/ui/ui_image.hpp"  // the HUD header leaves it incomplete
 #include "hud/ingame_ui_control.hpp"
 #include "persistence/keys.hpp"
 #include "run/game_controller.hpp"

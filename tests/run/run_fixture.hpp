@@ -3,11 +3,11 @@
 #include "support/asset_folder.hpp"
 #include "support/test_world.hpp"
 
-#include "core/assets.hpp"
-#include "core/game_object.hpp"
-#include "core/load_context.hpp"
-#include "core/prefab.hpp"
-#include "core/world.hpp"
+#include "core/objects/assets.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/load_context.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/world.hpp"
 #include "run/camera_rig.hpp"
 #include "run/player_car_control.hpp"
 

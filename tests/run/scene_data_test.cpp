@@ -1,6 +1,6 @@
 #include "run_fixture.hpp"
 
-#include "core/reflection.hpp"
+#include "core/objects/reflection.hpp"
 #include "run/camera_rig.hpp"
 #include "run/car.hpp"
 #include "run/game_controller.hpp"

@@ -1,7 +1,7 @@
 #include "support/test_world.hpp"
 
-#include "core/audio.hpp"
-#include "core/game_object.hpp"
+#include "core/audio/audio.hpp"
+#include "core/objects/game_object.hpp"
 #include "sound/sound_controller.hpp"
 #include "sound/sound_controller2.hpp"
 

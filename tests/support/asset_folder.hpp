@@ -1,6 +1,6 @@
 #pragma once
 // A throwaway asset folder (build list, scenes, templates) removed with the fixture.
-#include "core/world.hpp"
+#include "core/objects/world.hpp"
 
 #include <filesystem>
 #include <fstream>

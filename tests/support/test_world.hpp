@@ -1,9 +1,9 @@
 #pragma once
 // A headless world on a fixed 1/60 s clock with an in-memory store and a
 // captured log, for behaviour tests.
-#include "core/log.hpp"
-#include "core/settings_store.hpp"
-#include "core/world.hpp"
+#include "core/platform/log.hpp"
+#include "core/store/settings_store.hpp"
+#include "core/objects/world.hpp"
 
 #include <memory>
 

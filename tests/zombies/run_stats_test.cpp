@@ -1,6 +1,6 @@
 #include "zombies/zombie_scene.hpp"
 
-#include "core/report.hpp"
+#include "core/objects/report.hpp"
 #include "persistence/keys.hpp"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "support/test_world.hpp"
 #include "zombies/zombie_scene.hpp"
 
-#include "core/game_object.hpp"
-#include "core/physics.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/physics/physics.hpp"
 #include "run/game_controller.hpp"
 #include "run/player_car_control.hpp"
 #include "zombies/smart_zombie_controller.hpp"

@@ -1,7 +1,7 @@
 // Whole runs of the real highway scene, headless on the fixed clock.
 #include "support/test_world.hpp"
 
-#include "core/game_object.hpp"
+#include "core/objects/game_object.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "persistence/keys.hpp"
 #include "run/autoplay.hpp"

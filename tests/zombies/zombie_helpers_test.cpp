@@ -1,6 +1,6 @@
 #include "zombies/zombie_scene.hpp"
 
-#include "core/render_components.hpp"
+#include "core/render/render_components.hpp"
 #include "run/camera_rig.hpp"
 #include "zombies/dead_zombie.hpp"
 #include "zombies/destroyer.hpp"

@@ -1,0 +1,197 @@
+#include "core/audio/audio.hpp"
+
+#include "core/objects/assets.hpp"
+#include "core/audio/audio_backend.hpp"
+#include "core/audio/synth.hpp"
+#include "core/objects/system_registry.hpp"
+#include "core/objects/world.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+namespace core {
+
+DM_REGISTER_COMPONENT(AudioSource);
+DM_REGISTER_COMPONENT(AudioListener);
+DM_REGISTER_SYSTEM(80, [](World& w) { w.addSystem<Audio>(w); });
+
+
+// ---- AudioSource -------------------------------------------------------------
+
+void AudioSource::describe(Describe<AudioSource>& d) {
+    d.field("clip", &AudioSource::clip)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .method("Play", &AudioSource::Play)
+        .method("Stop", &AudioSource::Stop);
+}
+
+Audio& AudioSource::audio() const { return world().system<Audio>(); }
+
+void AudioSource::OnEnable() {
+    audio().add(*this);
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+    audio().remove(*this);
+}
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled() || !clip) return;
+    stopVoice(main_);
+    main_.clip = clip;
+}
+
+void AudioSource::PlayOneShot(const AudioClip* shot, float volumeScale) {
+    if (!isActiveAndEnabled() || !shot) return;
+    if (oneShots_.size() >= kMaxOneShots) {
+        stopVoice(oneShots_.front());
+        oneShots_.erase(oneShots_.begin());
+    }
+    oneShots_.push_back({.clip = shot, .volumeScale = volumeScale});
+}
+
+void AudioSource::Stop() {
+    stopVoice(main_);
+    for (Voice& shot : oneShots_) stopVoice(shot);
+    oneShots_.clear();
+}
+
+bool AudioSource::isPlaying() const { return main_.clip || !oneShots_.empty(); }
+
+float AudioSource::time() const { return main_.clip ? main_.position : 0.0f; }
+
+void AudioSource::stopVoice(Voice& voice) {
+    if (voice.handedOver) audio().stopVoice(voice.backendVoice);
+    voice = {};
+}
+
+bool AudioSource::advance(Voice& voice, float seconds, bool looping) {
+    voice.position += seconds * std::max(pitch, 0.0f);
+    const float length = voice.clip->length;
+    if (voice.position < length) return true;
+    if (looping && length > 0) {
+        voice.position = std::fmod(voice.position, length);
+        return true;
+    }
+    stopVoice(voice);
+    return false;
+}
+
+void AudioSource::advance(float seconds) {
+    if (main_.clip) advance(main_, seconds, loop);
+    std::erase_if(oneShots_, [&](Voice& shot) { return !advance(shot, seconds, false); });
+}
+
+// ---- AudioListener -----------------------------------------------------------
+
+void AudioListener::OnEnable() { world().system<Audio>().listeners_ += 1; }
+
+void AudioListener::OnDisable() { world().system<Audio>().listeners_ -= 1; }
+
+// ---- Audio -------------------------------------------------------------------
+
+Audio::Audio(World& world) : world_(world) {
+    if (!world.options().headless) {
+        std::string why;
+        backend_ = openOpenAlAudio(why);
+        if (!backend_) world.log().warningf("audio: {}; playing silently", why);
+    }
+    if (!backend_) backend_ = makeSilentAudio();
+    loadClips();
+}
+
+Audio::~Audio() = default;
+
+bool Audio::hasDevice() const { return backend_->hasDevice(); }
+
+const AudioClip* Audio::clip(std::string_view name) const {
+    for (auto& c : clips_)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+
+void Audio::loadClips() {
+    std::string text;
+    if (!world_.assets().readText("sounds.json", text)) return;
+    std::vector<std::string> errors;
+    synth::RecipeBook book = synth::parseRecipes(text, "sounds.json", errors);
+    for (const std::string& e : errors) world_.log().error(e);
+
+    const auto began = std::chrono::steady_clock::now();
+    for (const synth::Recipe& recipe : book.recipes) {
+        auto clip = std::make_unique<AudioClip>();
+        clip->name = recipe.name;
+        clip->sampleRate = book.sampleRate;
+        clip->length = recipe.length;
+        // Only a device needs the samples; the playing state needs the length alone.
+        if (backend_->hasDevice()) {
+            clip->samples = synth::render(recipe, book.sampleRate);
+            backend_->addClip(*clip);
+        }
+        clips_.push_back(std::move(clip));
+    }
+    if (backend_->hasDevice()) {
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        world_.log().infof("audio: {} clips synthesised in {:.1f} ms", clips_.size(), ms);
+    }
+}
+
+void Audio::add(AudioSource& source) { sources_.push_back(&source); }
+
+void Audio::remove(AudioSource& source) { std::erase(sources_, &source); }
+
+void Audio::stopVoice(int backendVoice) {
+    if (backendVoice >= 0) backend_->stop(backendVoice);
+}
+
+void Audio::afterInput() {
+    if (pause) return;
+    const float seconds = world_.time.unscaledDeltaTime;
+    for (AudioSource* source : sources_)
+        if (source->isPlaying()) source->advance(seconds);
+}
+
+void Audio::endFrame() {
+    backend_->setPaused(pause);
+    backend_->setMasterGain(listening() ? 1.0f : 0.0f);
+    if (!backend_->hasDevice()) return;
+    for (AudioSource* source : sources_) {
+        auto hand = [&](AudioSource::Voice& voice, bool looping) {
+            if (!voice.handedOver) {
+                voice.backendVoice = backend_->start(*voice.clip, voice.position, looping);
+                voice.handedOver = true;
+            }
+            if (voice.backendVoice >= 0)
+                backend_->set(voice.backendVoice, source->volume * voice.volumeScale, source->pitch, looping);
+        };
+        if (source->main_.clip) hand(source->main_, source->loop);
+        for (AudioSource::Voice& shot : source->oneShots_) hand(shot, false);
+    }
+}
+
+// ---- Clip references ---------------------------------------------------------
+
+bool FieldCodec<const AudioClip*>::read(const Json& j, const AudioClip*& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = nullptr;
+        return true;
+    }
+    constexpr std::string_view kScheme = "sound:";
+    if (!j.is_string() || !j.get<std::string>().starts_with(kScheme))
+        return ctx.fail("expected a sound \"sound:name\"");
+    const Audio* audio = ctx.assets ? ctx.assets->world().findSystem<Audio>() : nullptr;
+    if (!audio) return ctx.fail("sounds cannot be used here");
+    const std::string name = j.get<std::string>().substr(kScheme.size());
+    out = audio->clip(name);
+    if (!out) return ctx.fail("unknown sound \"" + name + "\" (not in sounds.json)");
+    return true;
+}
+
+}  // namespace core

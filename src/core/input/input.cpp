@@ -1,0 +1,165 @@
+#include "core/input/input.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+namespace core {
+
+namespace {
+constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
+    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
+    "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Left", "Right",
+    "Up", "Down", "Space", "Return", "Escape", "Backspace", "Tab", "LeftShift", "F11", "F12", "PadA",
+    "PadB", "PadX", "PadY", "PadLeftShoulder", "PadRightShoulder", "PadStart", "PadBack", "PadDpadLeft",
+    "PadDpadRight", "PadDpadUp", "PadDpadDown"};
+
+constexpr std::array<std::string_view, 7> kTypeNames = {"keydown", "keyup", "pointerdown", "pointerup",
+                                                        "pointermove", "tilt", "quit"};
+}  // namespace
+
+std::string_view keyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
+
+Key keyFromName(std::string_view name) {
+    for (size_t i = 0; i < kKeyNames.size(); ++i)
+        if (kKeyNames[i] == name) return static_cast<Key>(i);
+    return Key::None;
+}
+
+void ScriptedInput::keyPress(int64_t frame, Key key, int64_t releaseFrame) {
+    add({frame, InputEvent::Type::KeyDown, key});
+    add({releaseFrame, InputEvent::Type::KeyUp, key});
+}
+
+void ScriptedInput::tap(int64_t frame, Vec2 position, int64_t releaseFrame) {
+    add({frame, InputEvent::Type::PointerDown, Key::None, position});
+    add({releaseFrame, InputEvent::Type::PointerUp, Key::None, position});
+}
+
+void ScriptedInput::tilt(int64_t frame, Vec3 acceleration) {
+    InputEvent e{frame, InputEvent::Type::Tilt};
+    e.acceleration = acceleration;
+    add(e);
+}
+
+void ScriptedInput::poll(int64_t frame, std::vector<InputEvent>& out) {
+    if (!sorted_) {
+        std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+        sorted_ = true;
+    }
+    while (next_ < events_.size() && events_[next_].frame <= frame) out.push_back(events_[next_++]);
+}
+
+std::string ScriptedInput::format(const InputEvent& e) {
+    std::ostringstream line;
+    line << e.frame << ' ' << kTypeNames[static_cast<size_t>(e.type)];
+    switch (e.type) {
+        case InputEvent::Type::KeyDown:
+        case InputEvent::Type::KeyUp: line << ' ' << keyName(e.key); break;
+        case InputEvent::Type::PointerDown:
+        case InputEvent::Type::PointerUp:
+        case InputEvent::Type::PointerMove: line << ' ' << e.position.x << ' ' << e.position.y; break;
+        case InputEvent::Type::Tilt:
+            line << ' ' << e.acceleration.x << ' ' << e.acceleration.y << ' ' << e.acceleration.z;
+            break;
+        case InputEvent::Type::Quit: break;
+    }
+    return line.str();
+}
+
+std::unique_ptr<ScriptedInput> ScriptedInput::parse(std::string_view text, std::string& error) {
+    auto script = std::make_unique<ScriptedInput>();
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        InputEvent e;
+        std::string type;
+        if (!(fields >> e.frame >> type)) {
+            error = "line " + std::to_string(lineNumber) + ": expected \"<frame> <event>\"";
+            return nullptr;
+        }
+        auto found = std::find(kTypeNames.begin(), kTypeNames.end(), type);
+        if (found == kTypeNames.end()) {
+            error = "line " + std::to_string(lineNumber) + ": unknown event \"" + type + "\"";
+            return nullptr;
+        }
+        e.type = static_cast<InputEvent::Type>(found - kTypeNames.begin());
+        bool ok = true;
+        switch (e.type) {
+            case InputEvent::Type::KeyDown:
+            case InputEvent::Type::KeyUp: {
+                std::string key;
+                ok = static_cast<bool>(fields >> key);
+                e.key = keyFromName(key);
+                ok = ok && e.key != Key::None;
+                break;
+            }
+            case InputEvent::Type::PointerDown:
+            case InputEvent::Type::PointerUp:
+            case InputEvent::Type::PointerMove: ok = static_cast<bool>(fields >> e.position.x >> e.position.y); break;
+            case InputEvent::Type::Tilt:
+                ok = static_cast<bool>(fields >> e.acceleration.x >> e.acceleration.y >> e.acceleration.z);
+                break;
+            case InputEvent::Type::Quit: break;
+        }
+        if (!ok) {
+            error = "line " + std::to_string(lineNumber) + ": bad fields for \"" + type + "\"";
+            return nullptr;
+        }
+        script->add(e);
+    }
+    return script;
+}
+
+float Input::horizontalAxis() const {
+    float axis = 0;
+    if (getKey(Key::LeftArrow) || getKey(Key::A) || getKey(Key::PadDpadLeft)) axis -= 1;
+    if (getKey(Key::RightArrow) || getKey(Key::D) || getKey(Key::PadDpadRight)) axis += 1;
+    return axis;
+}
+
+void Input::poll(int64_t frame) {
+    down_.fill(false);
+    up_.fill(false);
+    pointerDown_ = pointerUp_ = false;
+    events_.clear();
+    if (source_) source_->poll(frame, events_);
+    for (InputEvent& e : events_) {
+        e.frame = frame;
+        apply(e);
+        if (observer_) observer_(e);
+    }
+}
+
+void Input::apply(const InputEvent& e) {
+    size_t k = index(e.key);
+    switch (e.type) {
+        case InputEvent::Type::KeyDown:
+            if (!held_[k]) down_[k] = true;
+            held_[k] = true;
+            break;
+        case InputEvent::Type::KeyUp:
+            if (held_[k]) up_[k] = true;
+            held_[k] = false;
+            break;
+        case InputEvent::Type::PointerDown:
+            pointerDown_ = pointerHeld_ = true;
+            pointerPosition_ = e.position;
+            break;
+        case InputEvent::Type::PointerUp:
+            pointerUp_ = true;
+            pointerHeld_ = false;
+            pointerPosition_ = e.position;
+            break;
+        case InputEvent::Type::PointerMove: pointerPosition_ = e.position; break;
+        case InputEvent::Type::Tilt: acceleration_ = e.acceleration; break;
+        case InputEvent::Type::Quit: quit_ = true; break;
+    }
+}
+
+}  // namespace core

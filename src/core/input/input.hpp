@@ -1,0 +1,116 @@
+#pragma once
+// Keyboard, pointer, tilt and gamepad state for this frame, fed by an
+// InputSource: the live window, a scripted timeline, a replay or the autoplay driver.
+#include "core/math/math.hpp"
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+enum class Key : uint8_t {
+    None,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    LeftArrow, RightArrow, UpArrow, DownArrow,
+    Space, Return, Escape, Backspace, Tab, LeftShift, F11, F12,
+    // Gamepad buttons arrive as keys too, so bindings are one table.
+    PadA, PadB, PadX, PadY, PadLeftShoulder, PadRightShoulder, PadStart, PadBack,
+    PadDpadLeft, PadDpadRight, PadDpadUp, PadDpadDown,
+    Count
+};
+
+std::string_view keyName(Key key);
+Key keyFromName(std::string_view name);
+
+struct InputEvent {
+    enum class Type : uint8_t { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Tilt, Quit };
+    int64_t frame = 0;
+    Type type = Type::KeyDown;
+    Key key = Key::None;
+    Vec2 position{0};    // pointer, in window pixels, origin top-left
+    Vec3 acceleration{0};  // tilt: device acceleration in g
+};
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Appends the events of this frame.
+    virtual void poll(int64_t frame, std::vector<InputEvent>& out) = 0;
+};
+
+// A timeline of events by frame, for tests and replays.
+class ScriptedInput final : public InputSource {
+public:
+    void add(InputEvent event) {
+        events_.push_back(event);
+        sorted_ = false;
+    }
+    void keyPress(int64_t frame, Key key, int64_t releaseFrame);
+    void tap(int64_t frame, Vec2 position, int64_t releaseFrame);
+    void tilt(int64_t frame, Vec3 acceleration);
+    void poll(int64_t frame, std::vector<InputEvent>& out) override;
+
+    // One event per line: "<frame> <type> <fields>"; the format --record writes.
+    static std::unique_ptr<ScriptedInput> parse(std::string_view text, std::string& error);
+    static std::string format(const InputEvent& event);
+
+private:
+    std::vector<InputEvent> events_;
+    size_t next_ = 0;
+    bool sorted_ = false;
+};
+
+struct PointerEvent {
+    Vec2 position{0};  // window pixels
+    int pointerId = 0;
+};
+
+class Input {
+public:
+    bool getKey(Key key) const { return held_[index(key)]; }
+    bool getKeyDown(Key key) const { return down_[index(key)]; }
+    bool getKeyUp(Key key) const { return up_[index(key)]; }
+
+    bool pointerHeld() const { return pointerHeld_; }
+    bool pointerDown() const { return pointerDown_; }
+    bool pointerUp() const { return pointerUp_; }
+    Vec2 pointerPosition() const { return pointerPosition_; }
+
+    // Device acceleration in g; on a desktop, emulated from the steering keys.
+    Vec3 acceleration() const { return acceleration_; }
+    // The "Horizontal" axis: -1, 0 or +1 from the arrow keys and A/D.
+    float horizontalAxis() const;
+    // The device back key (Escape on a desktop).
+    bool backPressed() const { return getKeyDown(Key::Escape) || getKeyDown(Key::PadBack); }
+    bool quitRequested() const { return quit_; }
+
+    // Events of this frame, in arrival order (the UI consumes pointer events).
+    const std::vector<InputEvent>& events() const { return events_; }
+
+    void setSource(InputSource* source) { source_ = source; }
+    InputSource* source() const { return source_; }
+    // Frame phase 1.
+    void poll(int64_t frame);
+    // For the recorder: sees every event after it is polled.
+    void setObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
+
+private:
+    static size_t index(Key key) { return static_cast<size_t>(key); }
+    void apply(const InputEvent& event);
+
+    InputSource* source_ = nullptr;
+    std::function<void(const InputEvent&)> observer_;
+    std::vector<InputEvent> events_;
+    std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
+    bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, quit_ = false;
+    Vec2 pointerPosition_{0};
+    Vec3 acceleration_{0, 0, -1};
+};
+
+}  // namespace core

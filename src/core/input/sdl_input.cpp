@@ -1,0 +1,203 @@
+#include "core/input/sdl_input.hpp"
+
+#include "core/platform/window.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace core {
+
+namespace {
+
+Key keyOf(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Digit1) + (code - SDL_SCANCODE_1));
+    switch (code) {
+        case SDL_SCANCODE_0: return Key::Digit0;
+        case SDL_SCANCODE_LEFT: return Key::LeftArrow;
+        case SDL_SCANCODE_RIGHT: return Key::RightArrow;
+        case SDL_SCANCODE_UP: return Key::UpArrow;
+        case SDL_SCANCODE_DOWN: return Key::DownArrow;
+        case SDL_SCANCODE_SPACE: return Key::Space;
+        case SDL_SCANCODE_RETURN: return Key::Return;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK: return Key::Escape;
+        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+        case SDL_SCANCODE_TAB: return Key::Tab;
+        case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+        case SDL_SCANCODE_F11: return Key::F11;
+        case SDL_SCANCODE_F12: return Key::F12;
+        default: return Key::None;
+    }
+}
+
+Key padKeyOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+        case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+        case SDL_CONTROLLER_BUTTON_X: return Key::PadX;
+        case SDL_CONTROLLER_BUTTON_Y: return Key::PadY;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::PadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::PadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+        case SDL_CONTROLLER_BUTTON_BACK: return Key::PadBack;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadDpadRight;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDpadDown;
+        default: return Key::None;
+    }
+}
+
+bool steersLeft(Key k) { return k == Key::LeftArrow || k == Key::A; }
+bool steersRight(Key k) { return k == Key::RightArrow || k == Key::D; }
+
+constexpr float kStickDeadZone = 0.15f;
+
+}  // namespace
+
+SdlInput::SdlInput(Window& window) : window_(window) {
+    // Fingers are handled as fingers; no mouse events made up from them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+    for (int i = 0; i < SDL_NumSensors() && !sensor_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) sensor_ = SDL_SensorOpen(i);
+    lastTicks_ = SDL_GetTicks64();
+}
+
+SdlInput::~SdlInput() {
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+    if (sensor_) SDL_SensorClose(sensor_);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+void SdlInput::openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) controllers_.push_back(c);
+}
+
+Vec2 SdlInput::toPixels(float x, float y) const { return Vec2(x, y) * window_.pixelsPerPoint(); }
+
+void SdlInput::releaseAll(int64_t frame, std::vector<InputEvent>& out) {
+    for (Key k : held_) out.push_back({frame, InputEvent::Type::KeyUp, k});
+    held_.clear();
+    steerLeft_ = steerRight_ = false;
+    stick_ = 0;
+}
+
+void SdlInput::poll(int64_t frame, std::vector<InputEvent>& out) {
+    SDL_Event e;
+    bool moved = false;
+    Vec2 movedTo{0};
+    auto key = [&](Key k, bool down) {
+        if (k == Key::None) return;
+        const bool isHeld = std::find(held_.begin(), held_.end(), k) != held_.end();
+        if (down == isHeld) return;
+        if (down) held_.push_back(k);
+        else std::erase(held_, k);
+        if (steersLeft(k)) steerLeft_ = down;
+        if (steersRight(k)) steerRight_ = down;
+        out.push_back({frame, down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, k});
+    };
+    auto pointer = [&](InputEvent::Type type, Vec2 at) { out.push_back({frame, type, Key::None, at}); };
+
+    while (SDL_PollEvent(&e)) {
+        if (window_.handleEvent(e)) {
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(frame, out);
+            continue;
+        }
+        switch (e.type) {
+            case SDL_QUIT:
+                if (!quitSent_) out.push_back({frame, InputEvent::Type::Quit});
+                quitSent_ = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!e.key.repeat) key(keyOf(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
+                            toPixels(float(e.button.x), float(e.button.y)));
+                moved = false;
+                break;
+            case SDL_MOUSEMOTION:
+                moved = true;
+                movedTo = toPixels(float(e.motion.x), float(e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // The first finger down is the primary pointer until it lifts.
+                const Vec2 at = window_.size() * Vec2(e.tfinger.x, e.tfinger.y);
+                if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) {
+                    primaryFinger_ = e.tfinger.fingerId;
+                    pointer(InputEvent::Type::PointerDown, at);
+                } else if (e.tfinger.fingerId == primaryFinger_) {
+                    const bool up = e.type == SDL_FINGERUP;
+                    pointer(up ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove, at);
+                    if (up) primaryFinger_ = -1;
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                std::erase_if(controllers_, [&](SDL_GameController* c) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+                    SDL_GameControllerClose(c);
+                    return true;
+                });
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: key(padKeyOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN); break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+                    stick_ = std::abs(v) < kStickDeadZone ? 0 : std::clamp(v, -1.0f, 1.0f);
+                }
+                break;
+            case SDL_SENSORUPDATE:
+                if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) {
+                    // SDL reports the reaction to gravity in m/s²; the game wants g
+                    // pointing down, as a phone held upright reads y = -1.
+                    InputEvent tilt{frame, InputEvent::Type::Tilt};
+                    tilt.acceleration = -Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / SDL_STANDARD_GRAVITY;
+                    out.push_back(tilt);
+                }
+                break;
+            default: break;
+        }
+    }
+    if (moved) pointer(InputEvent::Type::PointerMove, movedTo);
+
+    const uint64_t now = SDL_GetTicks64();
+    const float seconds = static_cast<float>(now - lastTicks_) / 1000.0f;
+    lastTicks_ = now;
+    if (!sensor_) emulateTilt(frame, seconds, out);
+}
+
+float SdlInput::rampTilt(float current, float target, float seconds) {
+    const float step = kTiltRate * std::clamp(seconds, 0.0f, 0.1f);
+    return target > current ? std::min(target, current + step) : std::max(target, current - step);
+}
+
+void SdlInput::emulateTilt(int64_t frame, float seconds, std::vector<InputEvent>& out) {
+    float target = stick_;
+    if (steerLeft_) target -= 1;
+    if (steerRight_) target += 1;
+    target = std::clamp(target, -1.0f, 1.0f);
+    const float next = rampTilt(tilt_, target, seconds);
+    if (next == tilt_) return;
+    tilt_ = next;
+    InputEvent e{frame, InputEvent::Type::Tilt};
+    // The phone lying face up, rolled to the side by the steering.
+    e.acceleration = {tilt_, 0, -std::sqrt(std::max(0.0f, 1 - tilt_ * tilt_))};
+    out.push_back(e);
+}
+
+}  // namespace core

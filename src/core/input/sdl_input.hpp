@@ -1,0 +1,51 @@
+#pragma once
+// The live InputSource: SDL keyboard, mouse (the primary pointer), touches,
+// game controllers and the accelerometer. Without an accelerometer the tilt
+// is emulated from ←/→, A/D and the left stick, ramped smoothly to ±1 g.
+#include "core/input/input.hpp"
+
+#include <cstdint>
+#include <vector>
+
+struct _SDL_GameController;
+struct _SDL_Sensor;
+
+namespace core {
+
+class Window;
+
+class SdlInput final : public InputSource {
+public:
+    explicit SdlInput(Window& window);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    void poll(int64_t frame, std::vector<InputEvent>& out) override;
+
+    bool hasAccelerometer() const { return sensor_ != nullptr; }
+
+    // How fast the emulated tilt follows the keys, in g per second.
+    static constexpr float kTiltRate = 4;
+    // One step of the emulated tilt towards `target`; a stall counts as 0.1 s at most.
+    static float rampTilt(float current, float target, float seconds);
+
+private:
+    void openController(int deviceIndex);
+    void releaseAll(int64_t frame, std::vector<InputEvent>& out);
+    void emulateTilt(int64_t frame, float seconds, std::vector<InputEvent>& out);
+    Vec2 toPixels(float x, float y) const;
+
+    Window& window_;
+    std::vector<_SDL_GameController*> controllers_;
+    _SDL_Sensor* sensor_ = nullptr;
+    std::vector<Key> held_;
+    bool steerLeft_ = false, steerRight_ = false;
+    float stick_ = 0;
+    float tilt_ = 0;
+    uint64_t lastTicks_ = 0;
+    int64_t primaryFinger_ = -1;
+    bool quitSent_ = false;
+};
+
+}  // namespace core

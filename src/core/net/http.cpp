@@ -1,0 +1,373 @@
+#include "core/net/http.hpp"
+
+#include "core/platform/log.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kAssetScheme = "asset:";
+
+struct Transfer {
+    std::shared_ptr<HttpRequest> request;
+    HttpRequest::State* state = nullptr;
+    CURL* easy = nullptr;
+    size_t maxBytes = 0;
+    std::string failure;  // set when our own write callback stopped the transfer
+    std::string reason;   // reason phrase of the latest status line
+};
+
+struct AssetRead {
+    std::shared_ptr<HttpRequest> request;
+    HttpRequest::State* state = nullptr;
+    fs::path path;  // relative to the asset folder
+    size_t maxBytes = 0;
+};
+
+enum class Scheme { Web, Asset, Refused };
+
+Scheme schemeOf(std::string_view url) {
+    size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) return Scheme::Refused;
+    std::string scheme;
+    for (char c : url.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme == "http" || scheme == "https") return Scheme::Web;
+    if (scheme == "asset") return Scheme::Asset;
+    return Scheme::Refused;
+}
+
+// For log lines: an address from a feed may hold anything.
+std::string printable(std::string_view text) {
+    constexpr size_t kShown = 200;
+    std::string shown(text.substr(0, kShown));
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    if (text.size() > kShown) shown += "...";
+    return shown;
+}
+
+std::string standardReason(long status) {
+    switch (status) {
+        case 200: return "OK";
+        case 204: return "No Content";
+        case 206: return "Partial Content";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 304: return "Not Modified";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 429: return "Too Many Requests";
+        case 500: return "Internal Server Error";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        default: return "";
+    }
+}
+
+std::string statusText(const Transfer& transfer, long status) {
+    std::string reason = transfer.reason.empty() ? standardReason(status) : transfer.reason;
+    return reason.empty() ? std::to_string(status) : std::to_string(status) + " " + reason;
+}
+
+std::string curlErrorText(CURLcode code) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT: return "timed out";
+        case CURLE_COULDNT_CONNECT: return "connection refused";
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return "host not found";
+        case CURLE_FILESIZE_EXCEEDED: return "too large";
+        case CURLE_PARTIAL_FILE: return "connection closed early";
+        case CURLE_GOT_NOTHING: return "empty reply";
+        case CURLE_TOO_MANY_REDIRECTS: return "too many redirects";
+        case CURLE_UNSUPPORTED_PROTOCOL: return "refused scheme";
+        case CURLE_URL_MALFORMAT: return "bad address";
+        case CURLE_PEER_FAILED_VERIFICATION: return "TLS verification failed";
+        case CURLE_SSL_CONNECT_ERROR: return "TLS connection failed";
+        default: return curl_easy_strerror(code);
+    }
+}
+
+long responseCode(CURL* easy) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        // "HTTP/1.1 404 Not Found": keep the words after the code, printable only.
+        size_t code = line.find(' ');
+        size_t words = code == std::string_view::npos ? code : line.find(' ', code + 1);
+        transfer.reason.clear();
+        if (words != std::string_view::npos) {
+            for (char c : line.substr(words + 1, 64)) {
+                if (c >= 0x20 && c < 0x7f) transfer.reason += c;
+            }
+            while (!transfer.reason.empty() && transfer.reason.back() == ' ') transfer.reason.pop_back();
+        }
+    }
+    return size * count;
+}
+
+// The cap is counted here: libcurl enforces its own only when the length is announced.
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    auto& state = *transfer.state;
+    size_t bytes = size * count;
+    if (long status = responseCode(transfer.easy); status != 200) {
+        transfer.failure = statusText(transfer, status);
+        return CURL_WRITEFUNC_ERROR;
+    }
+    if (bytes > transfer.maxBytes - state.body.size()) {
+        transfer.failure = "too large";
+        return CURL_WRITEFUNC_ERROR;
+    }
+    if (state.received == 0) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        state.expected = length;
+        if (length > 0) state.body.reserve(std::min(static_cast<size_t>(length), transfer.maxBytes));
+    }
+    state.body.append(data, bytes);
+    state.received += bytes;
+    return bytes;
+}
+
+void finish(HttpRequest::State& state, std::string error) {
+    state.done = true;
+    state.error = std::move(error);
+    if (!state.error.empty()) {
+        state.body.clear();
+        state.body.shrink_to_fit();
+    }
+}
+
+bool isInside(const fs::path& path, const fs::path& dir) {
+    auto [dirEnd, pathAt] = std::mismatch(dir.begin(), dir.end(), path.begin(), path.end());
+    return dirEnd == dir.end() && pathAt != path.end();
+}
+
+// No absolute paths and no ".." anywhere, before anything touches the disk.
+bool isPlainRelative(std::string_view relative) {
+    if (relative.empty() || relative.find('\0') != std::string_view::npos) return false;
+    fs::path path(relative);
+    if (path.has_root_path()) return false;
+    return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+float HttpRequest::progress() const {
+    if (ok()) return 1.0f;
+    if (state_.expected <= 0) return 0.0f;
+    float share = static_cast<float>(state_.received) / static_cast<float>(state_.expected);
+    return std::min(share, std::nextafter(1.0f, 0.0f));
+}
+
+struct Http::Impl {
+    Log& log;
+    fs::path assetDir;
+    HttpLimits limits;
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers;
+    std::vector<AssetRead> assetReads;
+
+    Impl(Log& logTo, const std::string& dir, HttpLimits limitsIn) : log(logTo), limits(limitsIn) {
+        initCurlOnce();
+        multi = curl_multi_init();
+        std::error_code error;
+        assetDir = fs::canonical(dir, error);
+        if (error) {
+            log.errorf("Http: asset folder {} not found", dir);
+            assetDir.clear();
+        }
+    }
+
+    ~Impl() {
+        for (auto& transfer : transfers) {
+            curl_multi_remove_handle(multi, transfer->easy);
+            curl_easy_cleanup(transfer->easy);
+            finish(*transfer->state, "cancelled");
+        }
+        for (auto& read : assetReads) finish(*read.state, "cancelled");
+        curl_multi_cleanup(multi);
+    }
+
+    void refuse(HttpRequest::State& state, std::string_view url, std::string why) {
+        log.warningf("Http: {}: {}", why, printable(url));
+        finish(state, std::move(why));
+    }
+
+    void startWeb(std::shared_ptr<HttpRequest> request, HttpRequest::State& state, HttpKind kind) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->request = std::move(request);
+        transfer->state = &state;
+        transfer->maxBytes = kind == HttpKind::Image ? limits.imageMaxBytes : limits.textMaxBytes;
+        CURL* easy = curl_easy_init();
+        if (!easy || !multi) {
+            if (easy) curl_easy_cleanup(easy);
+            finish(state, "out of memory");
+            return;
+        }
+        transfer->easy = easy;
+        auto total = kind == HttpKind::Image ? limits.imageTimeout : limits.textTimeout;
+        curl_easy_setopt(easy, CURLOPT_URL, transfer->request->url().c_str());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxBytes));
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "DeadMile/0.1");
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
+            finish(state, "cannot start request");
+            return;
+        }
+        transfers.push_back(std::move(transfer));
+    }
+
+    void startAsset(std::shared_ptr<HttpRequest> request, HttpRequest::State& state, HttpKind kind) {
+        std::string_view relative = std::string_view(request->url()).substr(kAssetScheme.size());
+        if (!isPlainRelative(relative)) {
+            refuse(state, request->url(), "outside the asset folder");
+            return;
+        }
+        size_t maxBytes = kind == HttpKind::Image ? limits.imageMaxBytes : limits.textMaxBytes;
+        assetReads.push_back({std::move(request), &state, fs::path(relative), maxBytes});
+    }
+
+    // Symbolic links are followed, and where they lead must be inside the folder too.
+    std::string readAsset(const AssetRead& read, std::string& body) {
+        std::error_code error;
+        fs::path resolved = fs::canonical(assetDir / read.path, error);
+        if (error || assetDir.empty()) return "not found";
+        if (!isInside(resolved, assetDir)) {
+            log.warningf("Http: outside the asset folder: {}", printable(read.request->url()));
+            return "outside the asset folder";
+        }
+        if (!fs::is_regular_file(resolved, error)) return "not found";
+        std::ifstream file(resolved, std::ios::binary | std::ios::ate);
+        if (!file) return "not found";
+        auto size = static_cast<size_t>(file.tellg());
+        if (size > read.maxBytes) return "too large";
+        body.resize(size);
+        file.seekg(0);
+        if (!file.read(body.data(), static_cast<std::streamsize>(size))) return "read failed";
+        return "";
+    }
+
+    void completeAssets() {
+        auto reads = std::move(assetReads);
+        assetReads.clear();
+        for (auto& read : reads) {
+            if (read.request.use_count() == 1) continue;
+            std::string error = readAsset(read, read.state->body);
+            read.state->received = read.state->body.size();
+            read.state->expected = static_cast<int64_t>(read.state->body.size());
+            finish(*read.state, std::move(error));
+        }
+    }
+
+    void complete(Transfer& transfer, CURLcode code) {
+        std::string error = transfer.failure;
+        if (error.empty() && code != CURLE_OK) error = curlErrorText(code);
+        if (error.empty()) {
+            if (long status = responseCode(transfer.easy); status != 200) error = statusText(transfer, status);
+        }
+        finish(*transfer.state, std::move(error));
+    }
+
+    void remove(Transfer* transfer) {
+        curl_multi_remove_handle(multi, transfer->easy);
+        curl_easy_cleanup(transfer->easy);
+        std::erase_if(transfers, [&](const auto& t) { return t.get() == transfer; });
+    }
+
+    void dropUnheld() {
+        std::vector<Transfer*> unheld;
+        for (auto& transfer : transfers) {
+            if (transfer->request.use_count() == 1) unheld.push_back(transfer.get());
+        }
+        for (Transfer* transfer : unheld) remove(transfer);
+    }
+
+    void update() {
+        completeAssets();
+        if (transfers.empty()) return;
+        dropUnheld();
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* transfer = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            CURLcode code = message->data.result;
+            complete(*transfer, code);
+            remove(transfer);
+        }
+    }
+};
+
+Http::Http(Log& log, const std::string& assetDir, HttpLimits limits)
+    : impl_(std::make_unique<Impl>(log, assetDir, limits)) {}
+
+Http::~Http() = default;
+
+std::shared_ptr<HttpRequest> Http::get(const std::string& url, HttpKind kind) {
+    auto request = std::make_shared<HttpRequest>(url);
+    HttpRequest::State& state = request->state_;
+    switch (schemeOf(url)) {
+        case Scheme::Web: impl_->startWeb(request, state, kind); break;
+        case Scheme::Asset: impl_->startAsset(request, state, kind); break;
+        case Scheme::Refused: impl_->refuse(state, url, "refused scheme"); break;
+    }
+    return request;
+}
+
+void Http::update() { impl_->update(); }
+
+void Http::waitForActivity(std::chrono::milliseconds atMost) {
+    if (impl_->transfers.empty() || !impl_->assetReads.empty()) return;
+    curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(atMost.count()), nullptr);
+}
+
+size_t Http::pendingCount() const { return impl_->transfers.size() + impl_->assetReads.size(); }
+
+}  // namespace core

@@ -1,0 +1,409 @@
+#include "core/objects/assets.hpp"
+
+#include "core/objects/game_object.hpp"
+#include "core/platform/log.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/world.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace core {
+
+namespace {
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool parseJson(const std::string& text, const std::string& file, Json& out, std::vector<std::string>& errors) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        errors.push_back(file + ": malformed JSON: " + e.what());
+        return false;
+    }
+}
+
+bool readVec3(const Json& j, Vec3& out, LoadContext& ctx) { return FieldCodec<Vec3>::read(j, out, ctx); }
+
+struct FieldScope {
+    FieldScope(LoadContext& ctx, std::string name) : ctx(ctx), previous(std::move(ctx.field)) { ctx.field = std::move(name); }
+    ~FieldScope() { ctx.field = std::move(previous); }
+    LoadContext& ctx;
+    std::string previous;
+};
+
+struct PathScope {
+    PathScope(LoadContext& ctx, const std::string& name) : ctx(ctx), previousLength(ctx.objectPath.size()) {
+        if (!ctx.objectPath.empty()) ctx.objectPath += '/';
+        ctx.objectPath += name;
+    }
+    ~PathScope() { ctx.objectPath.resize(previousLength); }
+    LoadContext& ctx;
+    size_t previousLength;
+};
+}  // namespace
+
+const std::string& Prefab::name() const {
+    static const std::string none;
+    return asset ? asset->name : none;
+}
+
+bool FieldCodec<Prefab>::read(const Json& j, Prefab& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out = {};
+        return true;
+    }
+    constexpr std::string_view kScheme = "prefab:";
+    if (!j.is_string() || !j.get<std::string>().starts_with(kScheme))
+        return ctx.fail("expected a template \"prefab:name\"");
+    if (!ctx.assets) return ctx.fail("templates cannot be used here");
+    out.asset = ctx.assets->prefab(j.get<std::string>().substr(kScheme.size()), ctx);
+    return out.asset != nullptr;
+}
+
+bool readSceneSettings(const Json& j, SceneSettings& out, LoadContext& ctx) {
+    if (!j.is_object()) return ctx.fail("expected an object");
+    for (auto& [key, value] : j.items()) {
+        FieldScope scope(ctx, key);
+        bool ok = true;
+        if (key == "skyColor") ok = readColor(value, out.skyColor, ctx);
+        else if (key == "ambientColor") ok = readColor(value, out.ambientColor, ctx);
+        else if (key == "fog") ok = FieldCodec<bool>::read(value, out.fog, ctx);
+        else if (key == "fogColor") ok = readColor(value, out.fogColor, ctx);
+        else if (key == "fogStart") ok = FieldCodec<float>::read(value, out.fogStart, ctx);
+        else if (key == "fogEnd") ok = FieldCodec<float>::read(value, out.fogEnd, ctx);
+        else if (key == "sunRotation") ok = readVec3(value, out.sunEuler, ctx);
+        else if (key == "sunColor") ok = readColor(value, out.sunColor, ctx);
+        else if (key == "sunIntensity") ok = FieldCodec<float>::read(value, out.sunIntensity, ctx);
+        else ok = ctx.fail("unknown scene setting");
+        if (!ok) return false;
+    }
+    return true;
+}
+
+Assets::Assets(std::string root, Log& log, World& world) : root_(std::move(root)), log_(log), world_(world) {}
+
+bool Assets::readText(std::string_view relative, std::string& out) const {
+    std::ifstream in(path(relative), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+const std::vector<std::string>& Assets::buildScenes() {
+    if (buildListLoaded_) return buildScenes_;
+    buildListLoaded_ = true;
+    std::string text;
+    std::vector<std::string> errors;
+    Json j;
+    if (!readText("build.json", text)) {
+        log_.error("build.json: cannot be read from " + root_);
+        return buildScenes_;
+    }
+    if (!parseJson(text, "build.json", j, errors)) {
+        log_.error(errors.front());
+        return buildScenes_;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        log_.error("build.json: expected {\"scenes\": [\"name\", ...]}");
+        return buildScenes_;
+    }
+    for (const Json& name : j["scenes"])
+        if (name.is_string()) buildScenes_.push_back(name.get<std::string>());
+        else log_.error("build.json: scenes: expected scene names");
+    return buildScenes_;
+}
+
+int Assets::sceneIndex(std::string_view name) {
+    const auto& scenes = buildScenes();
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (equalsIgnoreCase(scenes[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+std::shared_ptr<const SceneAsset> Assets::scene(std::string_view name, std::vector<std::string>& errors) {
+    int index = sceneIndex(name);
+    // A scene outside the build list still loads by its exact file name (tools, tests).
+    std::string fileName = index >= 0 ? buildScenes_[static_cast<size_t>(index)] : std::string(name);
+    std::string text;
+    if (!readText("scenes/" + fileName + ".json", text)) {
+        errors.push_back("scenes/" + fileName + ".json: no such scene");
+        return nullptr;
+    }
+    return parseScene(fileName, text, errors);
+}
+
+std::shared_ptr<const SceneAsset> Assets::parseScene(std::string_view name, const std::string& text,
+                                                     std::vector<std::string>& errors) {
+    auto asset = std::make_shared<SceneAsset>();
+    asset->name = name;
+    asset->file = "scenes/" + std::string(name) + ".json";
+    Json j;
+    if (!parseJson(text, asset->file, j, errors)) return nullptr;
+    LoadContext ctx(this, asset->file);
+    if (!j.is_object()) {
+        ctx.fail("expected {\"settings\": {...}, \"objects\": [...]}");
+    } else {
+        for (auto& [key, value] : j.items()) {
+            if (key == "settings") {
+                FieldScope scope(ctx, "settings");
+                readSceneSettings(value, asset->settings, ctx);
+            } else if (key == "objects") {
+                if (!value.is_array()) {
+                    ctx.fail("objects: expected an array");
+                    continue;
+                }
+                for (const Json& o : value) {
+                    ObjectPlan plan;
+                    if (compileObject(o, plan, ctx)) asset->roots.push_back(std::move(plan));
+                }
+            } else {
+                ctx.fail("unknown key \"" + key + "\"");
+            }
+        }
+    }
+    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    return ctx.errors.empty() ? asset : nullptr;
+}
+
+const PrefabAsset* Assets::prefab(std::string_view name, LoadContext& ctx) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.get();
+    std::string key(name);
+    if (name.find("..") != std::string_view::npos || name.empty() || name.front() == '/') {
+        ctx.fail("bad template name \"" + key + "\"");
+        return nullptr;
+    }
+    if (compiling_.count(key)) {
+        ctx.fail("template \"" + key + "\" contains itself");
+        return nullptr;
+    }
+    auto asset = std::make_unique<PrefabAsset>();
+    asset->name = key;
+    asset->file = "prefabs/" + key + ".json";
+    std::string text;
+    if (!readText(asset->file, text)) {
+        ctx.fail("no such template \"" + key + "\"");
+        return nullptr;
+    }
+    Json j;
+    if (!parseJson(text, asset->file, j, ctx.errors)) return nullptr;
+    compiling_.insert(key);
+    LoadContext inner(this, asset->file);
+    bool ok = compileObject(j, asset->root, inner);
+    compiling_.erase(key);
+    ctx.errors.insert(ctx.errors.end(), inner.errors.begin(), inner.errors.end());
+    if (!ok || !inner.errors.empty()) return nullptr;
+    return prefabs_.emplace(key, std::move(asset)).first->second.get();
+}
+
+std::vector<std::string> Assets::sceneFileNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(path("scenes"), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Assets::prefabNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::path base = path("prefabs");
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        std::string relative = std::filesystem::relative(it->path(), base).replace_extension().generic_string();
+        names.push_back(relative);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Assets::compileComponent(const Json& j, ComponentPlan& plan, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        return ctx.fail("a component needs {\"type\": \"ClassName\", ...}");
+    std::string type = j["type"].get<std::string>();
+    plan.info = ClassInfo::find(type);
+    if (!plan.info) return ctx.fail("unknown class \"" + type + "\"");
+    bool ok = true;
+    for (auto& [key, value] : j.items()) {
+        if (key == "type") continue;
+        const FieldInfo* field = plan.info->field(key);
+        if (!field) {
+            ok = ctx.fail("unknown field \"" + key + "\" of " + type);
+            continue;
+        }
+        plan.fields.emplace_back(field, value);
+    }
+    return ok;
+}
+
+bool Assets::compileObject(const Json& j, ObjectPlan& plan, LoadContext& ctx) {
+    if (!j.is_object()) return ctx.fail("expected an object");
+    if (j.contains("name") && j["name"].is_string()) plan.name = j["name"].get<std::string>();
+    PathScope path(ctx, plan.name);
+    bool ok = true;
+    if (j.contains("prefab")) {
+        FieldScope scope(ctx, "prefab");
+        const Json& p = j["prefab"];
+        if (!p.is_string()) return ctx.fail("expected a template name");
+        plan.prefab = prefab(p.get<std::string>(), ctx);
+        if (!plan.prefab) return false;
+    }
+    for (auto& [key, value] : j.items()) {
+        FieldScope scope(ctx, key);
+        if (key == "prefab") continue;
+        if (key == "name") {
+            plan.hasName = true;
+            ok = FieldCodec<std::string>::read(value, plan.name, ctx) && ok;
+        } else if (key == "tag") {
+            plan.hasTag = true;
+            ok = FieldCodec<std::string>::read(value, plan.tag, ctx) && ok;
+        } else if (key == "active") {
+            plan.hasActive = true;
+            ok = FieldCodec<bool>::read(value, plan.active, ctx) && ok;
+        } else if (key == "position") {
+            plan.hasPosition = true;
+            ok = readVec3(value, plan.position, ctx) && ok;
+        } else if (key == "rotation") {
+            plan.hasRotation = true;
+            ok = FieldCodec<Quat>::read(value, plan.rotation, ctx) && ok;
+        } else if (key == "scale") {
+            plan.hasScale = true;
+            ok = readVec3(value, plan.scale, ctx) && ok;
+        } else if (key == "components") {
+            if (!value.is_array()) {
+                ok = ctx.fail("expected an array");
+                continue;
+            }
+            auto& target = plan.prefab ? plan.overrides : plan.components;
+            for (size_t i = 0; i < value.size(); ++i) {
+                LoadContext::IndexScope index(ctx, i);
+                ComponentPlan component;
+                if (compileComponent(value[i], component, ctx)) target.push_back(std::move(component));
+                else ok = false;
+            }
+        } else if (key == "children") {
+            if (!value.is_array()) {
+                ok = ctx.fail("expected an array");
+                continue;
+            }
+            for (const Json& c : value) {
+                ObjectPlan child;
+                ctx.field.clear();
+                if (compileObject(c, child, ctx)) plan.children.push_back(std::move(child));
+                else ok = false;
+            }
+        } else {
+            ok = ctx.fail("unknown key");
+        }
+    }
+    return ok;
+}
+
+GameObject* Assets::buildObject(World& world, const ObjectPlan& plan, std::vector<std::unique_ptr<GameObject>>& out,
+                                LoadContext& ctx) {
+    PathScope path(ctx, plan.name);
+    GameObject* go = nullptr;
+    if (plan.prefab) {
+        LoadContext inner(this, plan.prefab->file);
+        go = buildObject(world, plan.prefab->root, out, inner);
+        resolve(inner, {go});
+        ctx.errors.insert(ctx.errors.end(), inner.errors.begin(), inner.errors.end());
+        if (plan.hasName) go->name = plan.name;
+        if (plan.hasTag) go->setTag(plan.tag);
+        if (plan.hasActive) go->activeSelf_ = plan.active;
+        if (plan.hasPosition) go->transform.setLocalPosition(plan.position);
+        if (plan.hasRotation) go->transform.setLocalRotation(plan.rotation);
+        if (plan.hasScale) go->transform.setLocalScale(plan.scale);
+        for (const ComponentPlan& o : plan.overrides) {
+            Component* target = nullptr;
+            for (auto& c : go->components_)
+                if (&c->classInfo() == o.info) {
+                    target = c.get();
+                    break;
+                }
+            if (!target) {
+                ctx.fail("the template has no " + o.info->name + " to override");
+                continue;
+            }
+            for (auto& [field, value] : o.fields) {
+                FieldScope scope(ctx, field->name);
+                field->read(*target, value, ctx);
+            }
+        }
+    } else {
+        auto owned = std::make_unique<GameObject>(world, plan.name);
+        go = owned.get();
+        out.push_back(std::move(owned));
+        go->setTag(plan.tag);
+        go->activeSelf_ = plan.active;
+        go->transform.setLocalPosition(plan.position);
+        go->transform.setLocalRotation(plan.rotation);
+        go->transform.setLocalScale(plan.scale);
+        for (const ComponentPlan& cp : plan.components) {
+            if (!cp.info->create) {
+                ctx.fail("class " + cp.info->name + " cannot be created from data");
+                continue;
+            }
+            Component* c = go->attach(cp.info->create(), *cp.info);
+            for (auto& [field, value] : cp.fields) {
+                FieldScope scope(ctx, field->name);
+                field->read(*c, value, ctx);
+            }
+        }
+    }
+    for (const ObjectPlan& childPlan : plan.children) {
+        GameObject* child = buildObject(world, childPlan, out, ctx);
+        child->transform.setParent(&go->transform, false);
+    }
+    return go;
+}
+
+bool Assets::resolve(LoadContext& ctx, const std::vector<GameObject*>& roots) {
+    bool ok = true;
+    for (auto& ref : ctx.pending) {
+        std::string_view path = ref.path;
+        size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        GameObject* target = nullptr;
+        for (GameObject* root : roots)
+            if (root->name == first) {
+                target = root;
+                break;
+            }
+        if (target && slash != std::string_view::npos) {
+            Transform* t = target->transform.find(path.substr(slash + 1));
+            target = t ? &t->gameObject() : nullptr;
+        }
+        std::string error;
+        if (!target) error = "dangling reference \"@" + ref.path + "\"";
+        else if (ref.assign(*target, ref.type, error)) continue;
+        ctx.errors.push_back(ref.location + ": " + error);
+        ok = false;
+    }
+    ctx.pending.clear();
+    return ok;
+}
+
+bool Assets::build(World& world, const std::vector<ObjectPlan>& roots, const std::string& file,
+                   std::vector<std::unique_ptr<GameObject>>& out, std::vector<GameObject*>& rootObjects,
+                   std::vector<std::string>& errors) {
+    LoadContext ctx(this, file);
+    for (const ObjectPlan& plan : roots) rootObjects.push_back(buildObject(world, plan, out, ctx));
+    resolve(ctx, rootObjects);
+    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+    return ctx.errors.empty();
+}
+
+}  // namespace core

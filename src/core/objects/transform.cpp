@@ -1,0 +1,153 @@
+#include "core/objects/transform.hpp"
+
+#include "core/objects/game_object.hpp"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace core {
+
+void Transform::markDirty() {
+    dirty_ = true;
+    ++changeStamp_;
+    for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+
+void Transform::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    markDirty();
+}
+
+void Transform::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) {
+        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.0f), localScale_);
+        if (parent_) {
+            world_ = parent_->localToWorldMatrix() * local;
+            worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        } else {
+            world_ = local;
+            worldRotation_ = localRotation_;
+        }
+        dirty_ = false;
+    }
+    return world_;
+}
+
+Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+
+Quat Transform::rotation() const {
+    localToWorldMatrix();
+    return worldRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Mat4& m = localToWorldMatrix();
+    return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+void Transform::setPosition(const Vec3& p) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
+}
+
+void Transform::setRotation(const Quat& q) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+void Transform::translate(const Vec3& delta, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(const Vec3& eulerDegrees, Space space) {
+    Quat q = euler(eulerDegrees);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+    Quat q = angleAxis(degrees, axis);
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * q);
+    else
+        setRotation(q * rotation());
+}
+
+void Transform::detachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->isChildOf(*this))) return;
+    Vec3 p = position();
+    Quat r = rotation();
+    Vec3 s = lossyScale();
+    detachFromParent();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1);
+        localScale_ = s / glm::max(parentScale, Vec3(1e-6f));
+        setRotation(r);
+        setPosition(p);
+    } else {
+        markDirty();
+    }
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_)
+            if (c->owner_.name == name) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+size_t Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& siblings = parent_->children_;
+    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+}  // namespace core

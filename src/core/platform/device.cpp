@@ -1,0 +1,57 @@
+#include "core/platform/device.hpp"
+
+#include "core/platform/device_url.hpp"
+#include "core/render/renderer.hpp"
+#include "core/objects/system_registry.hpp"
+#include "core/objects/world.hpp"
+
+#include <SDL.h>
+
+namespace core {
+
+DM_REGISTER_SYSTEM(5, [](World& w) { w.addSystem<Device>(w); });
+
+Device::Device(World& world) : world_(world) {
+    const WorldOptions& options = world.options();
+    settings_.load(options.settingsPath.empty() ? options.assetDir + "/settings.json" : options.settingsPath,
+                   world.log());
+}
+
+bool Device::openUrl(std::string_view address) {
+    BrowserOptions browser;
+    browser.headless = world_.options().headless;
+    if (!openBrowserUrl(address, world_.log(), browser)) return false;
+    opened_.emplace_back(address);
+    return true;
+}
+
+void Device::setSleepTimeout(int seconds) {
+    sleepTimeout_ = seconds;
+    if (world_.options().headless) return;
+    if (seconds == kSleepNever) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+void Device::setResolution(int width, int height, bool fullscreen) {
+    requestedWidth = width;
+    requestedHeight = height;
+    requestedFullscreen = fullscreen;
+    world_.system<RenderSystem>().setResolution(width, height, fullscreen);
+}
+
+std::string Device::dataFolder() const {
+    if (!world_.options().dataDir.empty()) return world_.options().dataDir;
+    char* path = SDL_GetPrefPath("DeadMile", "dead-mile");
+    std::string folder = path ? path : "";
+    SDL_free(path);
+    return folder.empty() ? "." : folder;
+}
+
+const std::string& Device::bundleIdentifier() const {
+    static const std::string fallback = "com.deadmile.game";
+    return settings_.get("bundleIdentifier", fallback);
+}
+
+bool Device::isDevelopmentBuild() const { return world_.options().devBuild; }
+
+}  // namespace core

@@ -1,0 +1,128 @@
+#include "core/platform/device_url.hpp"
+
+#include "core/platform/log.hpp"
+
+#include <curl/curl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+extern char** environ;
+
+namespace core {
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+struct CurlText {
+    char* text = nullptr;
+    ~CurlText() { curl_free(text); }
+};
+
+bool hasPart(CURLU* url, CURLUPart part) {
+    CurlText value;
+    return curl_url_get(url, part, &value.text, 0) == CURLUE_OK;
+}
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// For log lines only: never echo control characters or a whole 2 KiB address.
+std::string printable(std::string_view address) {
+    constexpr size_t kShown = 200;
+    std::string shown(address.substr(0, kShown));
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); }, '?');
+    if (address.size() > kShown) shown += "...";
+    return shown;
+}
+
+std::string findProgram(const std::string& program) {
+    if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0 ? program : "";
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        size_t colon = dirs.find(':');
+        std::string dir(dirs.substr(0, colon));
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (colon == std::string_view::npos) return "";
+        dirs.remove_prefix(colon + 1);
+    }
+}
+
+// Forks twice so the browser launcher is adopted by init and never lingers as
+// our zombie child; only async-signal-safe calls happen between fork and exec.
+bool spawnDetached(const std::string& program, const std::string& argument) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        pid_t grandchild = fork();
+        if (grandchild == 0) {
+            execve(program.c_str(), argv.data(), environ);
+            _exit(127);
+        }
+        _exit(grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::string browserUrlRefusal(std::string_view address) {
+    if (address.empty()) return "empty address";
+    if (address.size() > kMaxBrowserUrlLength) return "longer than 2048 bytes";
+    if (std::any_of(address.begin(), address.end(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
+        return "control character";
+    if (address.front() == '-') return "leading dash";
+
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url) return "out of memory";
+    std::string text(address);
+    if (CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK)
+        return std::string("not an address: ") + curl_url_strerror(code);
+    CurlText scheme;
+    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK ||
+        (std::strcmp(scheme.text, "http") != 0 && std::strcmp(scheme.text, "https") != 0))
+        return "not http or https";
+    CurlText host;
+    if (curl_url_get(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK || host.text[0] == '\0')
+        return "no host";
+    if (hasPart(url.get(), CURLUPART_USER) || hasPart(url.get(), CURLUPART_PASSWORD)) return "user part";
+    return "";
+}
+
+bool openBrowserUrl(std::string_view address, Log& log, const BrowserOptions& options) {
+    if (std::string refusal = browserUrlRefusal(address); !refusal.empty()) {
+        log.warningf("open url refused ({}): {}", refusal, printable(address));
+        return false;
+    }
+    if (options.headless) {
+        log.infof("open url: {}", address);
+        return true;
+    }
+    std::string program = findProgram(options.program);
+    if (program.empty()) {
+        log.errorf("open url failed: {} not found", options.program);
+        return false;
+    }
+    if (!spawnDetached(program, std::string(address))) {
+        log.errorf("open url failed: cannot start {}", program);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace core

@@ -1,0 +1,95 @@
+#include "core/platform/window.hpp"
+
+#include "core/platform/log.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace core {
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    std::unique_ptr<Window> w(new Window());
+    w->options_ = options;
+    w->fullscreen_ = options.fullscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
+        log.warningf("vsync is not available: {}", SDL_GetError());
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    // The window is the program's hold on SDL; the full quit also lets go of D-Bus.
+    SDL_Quit();
+}
+
+Vec2 Window::size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+Vec2 Window::pixelsPerPoint() const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    return size() / Vec2(std::max(w, 1), std::max(h, 1));
+}
+
+void Window::resize(int width, int height, bool fullscreen) {
+    setFullscreen(fullscreen);
+    if (!fullscreen) SDL_SetWindowSize(window_, width, height);
+}
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+}
+
+void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+bool Window::handleEvent(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
+        toggleFullscreen();
+        return true;
+    }
+    if (e.type != SDL_WINDOWEVENT) return false;
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+    return true;
+}
+
+bool Window::waitWhilePaused() {
+    SDL_Event e;
+    while (paused()) {
+        if (!SDL_WaitEventTimeout(&e, 250)) continue;
+        if (e.type == SDL_QUIT) return false;
+        handleEvent(e);
+    }
+    return true;
+}
+
+}  // namespace core

@@ -1,0 +1,61 @@
+#pragma once
+// The SDL2 window with its OpenGL 3.3 core context. Everything SDL video
+// sits here and in sdl_input.cpp.
+#include "core/math/math.hpp"
+
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace core {
+
+class Log;
+
+struct WindowOptions {
+    std::string title = "Dead Mile";
+    int width = 576;  // portrait
+    int height = 1024;
+    bool fullscreen = false;
+    bool vsync = true;
+    // Stop the game while the window is in the background.
+    bool pauseOnFocusLoss = false;
+};
+
+class Window {
+public:
+    // Null with `error` set when SDL or the GL context cannot be had.
+    static std::unique_ptr<Window> open(const WindowOptions& options, Log& log, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The drawable size in pixels.
+    Vec2 size() const;
+    // Drawable pixels per window point (mouse coordinates come in points).
+    Vec2 pixelsPerPoint() const;
+    void resize(int width, int height, bool fullscreen);
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool on);
+    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    bool hasFocus() const { return focused_; }
+    bool paused() const { return options_.pauseOnFocusLoss && !focused_; }
+    void swap();
+
+    // Window-level events (focus, F11); true when the event was the window's own.
+    bool handleEvent(const SDL_Event& event);
+    // Blocks while paused(); false when the user closed the window meanwhile.
+    bool waitWhilePaused();
+
+private:
+    Window() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    WindowOptions options_;
+    bool fullscreen_ = false;
+    bool focused_ = true;
+};
+
+}  // namespace core

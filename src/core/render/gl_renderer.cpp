@@ -1,0 +1,461 @@
+#include "core/render/gl_renderer.hpp"
+
+#include "core/render/gl_api.hpp"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstddef>
+#include <cstring>
+
+namespace core {
+
+namespace {
+
+// Everything but the fog's clamp and the picture is worked out per vertex:
+// faces carry their own normals, so the sun stays flat per face, and the
+// fragment stage is the cost on a software rasteriser. TEXTURED adds the
+// picture, POINT_LIGHTS the lamps; instances that need neither go without.
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in float iEmissive;
+layout(location = 9) in vec4 iLights;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec2 uFog;  // fog amount = distance * x + y
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec4 uPointPosition[8];
+uniform vec4 uPointColor[8];
+out vec4 vShade;
+out float vFog;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // For a rotation times a scale the inverse transpose is the same matrix with
+    // each axis divided by its squared length, far cheaper than inverse().
+    mat3 basis = mat3(model);
+    vec3 scale2 = vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2]));
+    vec3 n = normalize(basis * (aNormal / max(scale2, vec3(1e-12))));
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+#ifdef POINT_LIGHTS
+    for (int k = 0; k < 4; ++k) {
+        int i = int(iLights[k]);
+        if (i < 0) break;
+        vec3 toLight = uPointPosition[i].xyz - world.xyz;
+        float distance = length(toLight);
+        float falloff = clamp(1.0 - distance / uPointPosition[i].w, 0.0, 1.0);
+        // Both sides of thin quads and planes catch the lamp.
+        light += uPointColor[i].rgb * falloff * falloff * abs(dot(n, toLight / max(distance, 1e-4)));
+    }
+#endif
+    vShade = vec4(iColor.rgb * mix(light, vec3(1.0), iEmissive), iColor.a);
+    // Unclamped, so it stays right across faces that run from near to far.
+    vFog = length(world.xyz - uCameraPosition) * uFog.x + uFog.y;
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec4 vShade;
+in float vFog;
+uniform vec3 uFogColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef TEXTURED
+    vec4 base = vShade * texture(uTexture, vUv);
+#else
+    vec4 base = vShade;
+#endif
+    fragColor = vec4(mix(base.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
+}
+)";
+
+constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+GLuint compile(GLenum kind, const char* defines, const char* source, std::string& error) {
+    GLuint shader = gl::CreateShader(kind);
+    const char* parts[] = {"#version 330 core\n", defines, source};
+    gl::ShaderSource(shader, 3, parts, nullptr);
+    gl::CompileShader(shader);
+    GLint ok = 0;
+    gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl::GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        gl::DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* defines, const char* vertexSource, const char* fragmentSource, std::string& error) {
+    GLuint vertex = compile(GL_VERTEX_SHADER, defines, vertexSource, error);
+    if (!vertex) return 0;
+    GLuint fragment = compile(GL_FRAGMENT_SHADER, defines, fragmentSource, error);
+    if (!fragment) {
+        gl::DeleteShader(vertex);
+        return 0;
+    }
+    GLuint program = gl::CreateProgram();
+    gl::AttachShader(program, vertex);
+    gl::AttachShader(program, fragment);
+    gl::LinkProgram(program);
+    gl::DeleteShader(vertex);
+    gl::DeleteShader(fragment);
+    GLint ok = 0;
+    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        gl::GetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shaders do not link: ") + log;
+        gl::DeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+void uploadPixels(GLuint texture, const Picture& image) {
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   image.pixels.data());
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+    if (!gl::load(error)) return nullptr;
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    if (!r->init(error)) return nullptr;
+    return r;
+}
+
+bool GlRenderer::initLit(LitProgram& lit, const char* defines, std::string& error) {
+    lit.program = link(defines, kLitVertex, kLitFragment, error);
+    if (!lit.program) return false;
+    auto u = [&lit](const char* name) { return gl::GetUniformLocation(lit.program, name); };
+    lit.viewProjection = u("uViewProjection");
+    lit.cameraPosition = u("uCameraPosition");
+    lit.fog = u("uFog");
+    lit.fogColor = u("uFogColor");
+    lit.sunDirection = u("uSunDirection");
+    lit.sunColor = u("uSunColor");
+    lit.ambient = u("uAmbient");
+    lit.pointPosition = u("uPointPosition");
+    lit.pointColor = u("uPointColor");
+    lit.texture = u("uTexture");
+    return true;
+}
+
+bool GlRenderer::init(std::string& error) {
+    for (size_t k = 0; k < lit_.size(); ++k) {
+        const std::string defines = std::string(k & kTextured ? "#define TEXTURED\n" : "") +
+                                    (k & kPointLit ? "#define POINT_LIGHTS\n" : "");
+        if (!initLit(lit_[k], defines.c_str(), error)) return false;
+    }
+    spriteProgram_ = link("", kSpriteVertex, kSpriteFragment, error);
+    if (!spriteProgram_) return false;
+    spriteScreen_ = gl::GetUniformLocation(spriteProgram_, "uScreen");
+    spriteTexture_ = gl::GetUniformLocation(spriteProgram_, "uTexture");
+
+    gl::GenBuffers(1, &instanceVbo_);
+    for (size_t k = 0; k < kMeshKindCount; ++k) {
+        const MeshData& data = meshData(static_cast<MeshKind>(k));
+        MeshBuffers& m = meshes_[k];
+        gl::GenVertexArrays(1, &m.vao);
+        gl::BindVertexArray(m.vao);
+        gl::GenBuffers(1, &m.vbo);
+        gl::BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                       data.vertices.data(), GL_STATIC_DRAW);
+        gl::GenBuffers(1, &m.ibo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                       data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, position)));
+        gl::EnableVertexAttribArray(1);
+        gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, normal)));
+        gl::EnableVertexAttribArray(2);
+        gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, uv)));
+        for (GLuint a = 3; a <= 9; ++a) {
+            gl::EnableVertexAttribArray(a);
+            gl::VertexAttribDivisor(a, 1);
+        }
+    }
+
+    gl::GenVertexArrays(1, &spriteVao_);
+    gl::BindVertexArray(spriteVao_);
+    gl::GenBuffers(1, &spriteVbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), offset(offsetof(SpriteVertex, position)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), offset(offsetof(SpriteVertex, uv)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), offset(offsetof(SpriteVertex, color)));
+    gl::BindVertexArray(0);
+
+    Picture white{1, 1, {255, 255, 255, 255}};
+    white_ = createTexture(white);
+    if (GLenum e = gl::GetError(); e != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    if (!gl::DeleteBuffers) return;
+    for (MeshBuffers& m : meshes_) {
+        gl::DeleteBuffers(1, &m.vbo);
+        gl::DeleteBuffers(1, &m.ibo);
+        gl::DeleteVertexArrays(1, &m.vao);
+    }
+    gl::DeleteBuffers(1, &instanceVbo_);
+    gl::DeleteBuffers(1, &spriteVbo_);
+    gl::DeleteVertexArrays(1, &spriteVao_);
+    gl::DeleteTextures(1, &white_);
+    gl::DeleteTextures(1, &colorTexture_);
+    gl::DeleteRenderbuffers(1, &depthBuffer_);
+    gl::DeleteFramebuffers(1, &framebuffer_);
+    for (const LitProgram& lit : lit_) gl::DeleteProgram(lit.program);
+    gl::DeleteProgram(spriteProgram_);
+}
+
+uint32_t GlRenderer::createTexture(const Picture& image) {
+    GLuint texture = 0;
+    gl::GenTextures(1, &texture);
+    uploadPixels(texture, image);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+void GlRenderer::updateTexture(uint32_t texture, const Picture& image) { uploadPixels(texture, image); }
+
+void GlRenderer::destroyTexture(uint32_t texture) {
+    GLuint name = texture;
+    gl::DeleteTextures(1, &name);
+}
+
+void GlRenderer::resizeTarget(int width, int height) {
+    if (!framebuffer_) {
+        gl::GenFramebuffers(1, &framebuffer_);
+        gl::GenTextures(1, &colorTexture_);
+        gl::GenRenderbuffers(1, &depthBuffer_);
+    }
+    targetWidth_ = width;
+    targetHeight_ = height;
+    gl::BindTexture(GL_TEXTURE_2D, colorTexture_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+}
+
+void GlRenderer::beginFrame(Vec2 size, bool offscreen) {
+    width_ = std::max(1, static_cast<int>(size.x));
+    height_ = std::max(1, static_cast<int>(size.y));
+    offscreen_ = offscreen;
+    if (offscreen_ && (width_ != targetWidth_ || height_ != targetHeight_)) resizeTarget(width_, height_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
+    gl::Viewport(0, 0, width_, height_);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(0, 0, 0, 1);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::setInstanceOffset(uint32_t firstInstance) {
+    const size_t base = size_t{firstInstance} * sizeof(MeshInstance);
+    for (GLuint column = 0; column < 4; ++column)
+        gl::VertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                offset(base + offsetof(MeshInstance, model) + column * sizeof(Vec4)));
+    gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), offset(base + offsetof(MeshInstance, color)));
+    gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                            offset(base + offsetof(MeshInstance, emissive)));
+    gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), offset(base + offsetof(MeshInstance, lights)));
+}
+
+void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass) {
+    gl::UseProgram(lit.program);
+    gl::UniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    gl::Uniform3fv(lit.cameraPosition, 1, glm::value_ptr(pass.position));
+    const float fogSpan = std::max(list.fogEnd - list.fogStart, 1e-4f);
+    if (list.fog) gl::Uniform2f(lit.fog, 1 / fogSpan, -list.fogStart / fogSpan);
+    else gl::Uniform2f(lit.fog, 0, 0);
+    gl::Uniform3fv(lit.fogColor, 1, glm::value_ptr(list.fogColor));
+    gl::Uniform3fv(lit.sunDirection, 1, glm::value_ptr(list.sunDirection));
+    gl::Uniform3fv(lit.sunColor, 1, glm::value_ptr(list.sunColor));
+    gl::Uniform3fv(lit.ambient, 1, glm::value_ptr(list.ambient));
+    Vec4 positions[kMaxPointLights], colors[kMaxPointLights];
+    const int count = static_cast<int>(std::min<size_t>(pass.pointLights.size(), kMaxPointLights));
+    for (int i = 0; i < count; ++i) {
+        positions[i] = Vec4(pass.pointLights[size_t(i)].position, pass.pointLights[size_t(i)].range);
+        colors[i] = Vec4(pass.pointLights[size_t(i)].color, 1);
+    }
+    if (count) {
+        gl::Uniform4fv(lit.pointPosition, count, glm::value_ptr(positions[0]));
+        gl::Uniform4fv(lit.pointColor, count, glm::value_ptr(colors[0]));
+    }
+    gl::Uniform1i(lit.texture, 0);
+}
+
+void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::CullFace(GL_BACK);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(MeshInstance)),
+                   list.instances.data(), GL_STREAM_DRAW);
+
+    for (const CameraPass& pass : list.passes) {
+        gl::DepthMask(GL_TRUE);
+        if (pass.clearColor) {
+            gl::ClearColor(pass.clear.r, pass.clear.g, pass.clear.b, 1);
+            gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            gl::Clear(GL_DEPTH_BUFFER_BIT);
+        }
+        // Every program gets this pass's uniforms up front; batches then only switch.
+        for (const LitProgram& lit : lit_) useLit(lit, list, pass);
+        const LitProgram* current = &lit_.back();
+        bool blending = false;
+        for (const MeshBatch& batch : pass.batches) {
+            if (batch.transparent != blending) {
+                blending = batch.transparent;
+                if (blending) {
+                    gl::Enable(GL_BLEND);
+                    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                }
+                gl::DepthMask(blending ? GL_FALSE : GL_TRUE);
+            }
+            const LitProgram* wanted =
+                &lit_[(batch.texture == kWhiteTexture ? 0 : kTextured) | (batch.pointLit ? kPointLit : 0)];
+            if (wanted != current) {
+                current = wanted;
+                gl::UseProgram(current->program);
+            }
+            // Faces turned away are skipped before they cost any pixels; a
+            // mirroring scale turns the winding round.
+            if (isClosed(batch.mesh)) {
+                gl::Enable(GL_CULL_FACE);
+                gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);
+            } else {
+                gl::Disable(GL_CULL_FACE);
+            }
+            const MeshBuffers& m = meshes_[static_cast<size_t>(batch.mesh)];
+            gl::BindVertexArray(m.vao);
+            gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            setInstanceOffset(batch.firstInstance);
+            gl::BindTexture(GL_TEXTURE_2D, textures.backendHandle(batch.texture));
+            gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                      static_cast<GLsizei>(batch.instanceCount));
+        }
+        gl::Disable(GL_BLEND);
+        gl::Disable(GL_CULL_FACE);
+        gl::DepthMask(GL_TRUE);
+    }
+    gl::BindVertexArray(0);
+}
+
+void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, const std::vector<SpriteDraw>& draws,
+                             const SpriteBatch& textures) {
+    if (draws.empty()) return;
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::UseProgram(spriteProgram_);
+    gl::Uniform2f(spriteScreen_, static_cast<float>(width_), static_cast<float>(height_));
+    gl::Uniform1i(spriteTexture_, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindVertexArray(spriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
+                   GL_STREAM_DRAW);
+    for (const SpriteDraw& d : draws) {
+        gl::BindTexture(GL_TEXTURE_2D, textures.backendHandle(d.texture));
+        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex), static_cast<GLsizei>(d.vertexCount));
+    }
+    gl::BindVertexArray(0);
+    gl::Disable(GL_BLEND);
+}
+
+void GlRenderer::present() {
+    if (!offscreen_) return;
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::readPixels(Picture& out) const {
+    if (!width_) return false;
+    out.width = width_;
+    out.height = height_;
+    out.pixels.assign(size_t(width_) * size_t(height_) * 4, 0);
+    std::vector<uint8_t> upsideDown(out.pixels.size());
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
+    if (!offscreen_) gl::ReadBuffer(GL_BACK);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, upsideDown.data());
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom to top; pictures top to bottom.
+    const size_t row = size_t(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(out.pixels.data() + size_t(y) * row, upsideDown.data() + size_t(height_ - 1 - y) * row, row);
+    for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    return gl::GetError() == GL_NO_ERROR;
+}
+
+}  // namespace core

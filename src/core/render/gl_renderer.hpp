@@ -1,0 +1,71 @@
+#pragma once
+// The GL side of the RenderSystem: shaders, mesh buffers, instanced draws, the
+// optional offscreen frame (kept after presenting, so the last frame can be
+// read back on any driver) and the sprite pass. Needs a current GL 3.3 core context.
+#include "core/render/renderer.hpp"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace core {
+
+class GlRenderer {
+public:
+    static std::unique_ptr<GlRenderer> create(std::string& error);
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    uint32_t createTexture(const Picture& image);
+    void updateTexture(uint32_t texture, const Picture& image);
+    void destroyTexture(uint32_t texture);
+    uint32_t whiteTexture() const { return white_; }
+
+    // Draws into the window's back buffer, or into an offscreen frame of the
+    // window's size that present() copies there.
+    void beginFrame(Vec2 size, bool offscreen);
+    void drawScene(const DrawList& list, const SpriteBatch& textures);
+    void drawSprites(const std::vector<SpriteVertex>& vertices, const std::vector<SpriteDraw>& draws,
+                     const SpriteBatch& textures);
+    // Copies the offscreen frame, when there is one, to the window's back buffer.
+    void present();
+    // The offscreen frame; without one the window's back buffer, which after
+    // the swap still holds the frame where swapping copies it (Mesa's software
+    // rasteriser) and is undefined where it flips.
+    bool readPixels(Picture& out) const;
+
+private:
+    GlRenderer() = default;
+    struct LitProgram {
+        unsigned program = 0;
+        int viewProjection = -1, cameraPosition = -1, fog = -1, fogColor = -1, sunDirection = -1, sunColor = -1,
+            ambient = -1, pointPosition = -1, pointColor = -1, texture = -1;
+    };
+
+    bool init(std::string& error);
+    static bool initLit(LitProgram& lit, const char* defines, std::string& error);
+    static void useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass);
+    void resizeTarget(int width, int height);
+    void setInstanceOffset(uint32_t firstInstance);
+
+    struct MeshBuffers {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    // The lit programs by what they add: bit 0 the texture, bit 1 the lamps.
+    static constexpr size_t kTextured = 1, kPointLit = 2;
+    std::array<LitProgram, 4> lit_{};
+    unsigned spriteProgram_ = 0;
+    int spriteScreen_ = -1, spriteTexture_ = -1;
+    std::array<MeshBuffers, kMeshKindCount> meshes_{};
+    unsigned instanceVbo_ = 0;
+    unsigned spriteVao_ = 0, spriteVbo_ = 0;
+    unsigned white_ = 0;
+    unsigned framebuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;  // of the offscreen frame
+    int width_ = 0, height_ = 0;              // of the frame being drawn
+    bool offscreen_ = false;
+};
+
+}  // namespace core

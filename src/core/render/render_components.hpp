@@ -1,0 +1,193 @@
+#pragma once
+// What the renderer draws: cameras, lights, mesh renderers and particle
+// systems. Each registers with the RenderSystem while it is enabled.
+#include "core/objects/component.hpp"
+#include "core/render/meshes.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/render/sprite_batch.hpp"
+#include "core/render/visibility.hpp"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+// Where a renderer stood in the last visibility pass. It starts unseen, so a
+// renderer spawned out of view raises nothing until it has been seen.
+struct SeenState {
+    bool visible = false;  // inside some enabled camera's view
+};
+
+enum class CameraClearFlags : uint8_t { Skybox, SolidColor, Depth };
+
+constexpr std::array<std::string_view, 3> enumNames(CameraClearFlags) { return {"Skybox", "SolidColor", "Depth"}; }
+
+class Camera final : public Behaviour {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0;  // cameras draw in ascending depth
+    // Skybox clears to the scene's sky colour, SolidColor to backgroundColor,
+    // Depth keeps what earlier cameras drew.
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+
+    // The enabled camera tagged "MainCamera", else the first enabled camera; null if none.
+    static Camera* main(World& world);
+
+    // Of the current screen (the window, or 576 × 1024 headless).
+    float aspect() const;
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix() const;
+    Mat4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
+    Frustum frustum() const { return Frustum::fromViewProjection(viewProjectionMatrix()); }
+    // x, y in window pixels from the top left; z the distance in front of the camera.
+    Vec3 worldToScreenPoint(const Vec3& world) const;
+    // The world direction of the ray from the camera through a window pixel.
+    Vec3 screenPointToDirection(const Vec2& screenPoint) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("fieldOfView", &Camera::fieldOfView)
+            .field("nearClipPlane", &Camera::nearClipPlane)
+            .field("farClipPlane", &Camera::farClipPlane)
+            .field("depth", &Camera::depth)
+            .field("clearFlags", &Camera::clearFlags)
+            .field("backgroundColor", &Camera::backgroundColor);
+    }
+};
+
+enum class LightType : uint8_t { Directional, Point };
+
+constexpr std::array<std::string_view, 2> enumNames(LightType) { return {"Directional", "Point"}; }
+
+// The first enabled directional light replaces the scene's sun; the point
+// lights nearest the camera (up to eight) light each frame.
+class Light final : public Behaviour {
+public:
+    LightType type = LightType::Point;
+    Color color;
+    float intensity = 1;
+    float range = 10;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        // "type" names the component class in scene files.
+        d.field("lightType", &Light::type)
+            .field("color", &Light::color)
+            .field("intensity", &Light::intensity)
+            .field("range", &Light::range);
+    }
+};
+
+// One primitive mesh in one colour. Switching it off (setEnabled) hides it;
+// skid marks and flames are mesh renderers too. A colour with alpha below 1
+// draws blended, after the opaque ones.
+class MeshRenderer final : public Behaviour {
+public:
+    MeshKind mesh = MeshKind::Cube;
+    Color color;
+    float emissive = 0;  // 0 lit, 1 shows its colour unlit (lamps, flames)
+    TextureId mainTexture = kWhiteTexture;  // set by code, e.g. pressed-button pictures
+
+    // World-space box around the mesh.
+    Bounds bounds() const;
+    bool isVisible() const { return seen.visible; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("mesh", &MeshRenderer::mesh).field("color", &MeshRenderer::color).field("emissive", &MeshRenderer::emissive);
+    }
+
+    SeenState seen;  // kept by the visibility pass
+
+private:
+    // Most renderers are scenery that never moves: their box is kept until
+    // their transform or mesh changes.
+    mutable Bounds cachedBounds_;
+    mutable uint64_t cachedStamp_ = 0;
+    mutable MeshKind cachedMesh_ = MeshKind::Cube;
+};
+
+// Simple CPU particles in world space, emitted from the object along its +z
+// in a cone, drawn as camera-facing quads that fade out over their lifetime.
+class ParticleSystem final : public Behaviour {
+public:
+    float rate = 20;        // particles per second while emitting
+    float lifetime = 1;     // seconds
+    float speed = 3;        // units per second at birth
+    float size = 0.25f;     // quad side
+    Color color{1, 0.6f, 0.2f, 1};
+    float gravity = 0;      // multiples of 9.81 down
+    float spread = 20;      // cone half-angle, degrees
+    int burst = 0;          // particles emitted at once by Play()
+    int maxParticles = 200;
+    bool playOnAwake = true;
+    // The emission switch: a playing system emits only while this is on.
+    bool emissionEnabled = true;
+
+    void Play();
+    // Stops emitting; particles already out live their lifetime.
+    void Stop();
+    void Clear() { particles_.clear(); }
+    void enableEmission(bool on) { emissionEnabled = on; }
+    bool isPlaying() const { return playing_; }
+    size_t particleCount() const { return particles_.size(); }
+
+    struct Particle {
+        Vec3 position{0};
+        Vec3 velocity{0};
+        float age = 0;
+    };
+    const std::vector<Particle>& particles() const { return particles_; }
+    // Advances the particles; called by the RenderSystem on scaled time.
+    void simulate(float dt);
+    // World-space box around the live particles (the emitter's position when none).
+    Bounds bounds() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("rate", &ParticleSystem::rate)
+            .field("lifetime", &ParticleSystem::lifetime)
+            .field("speed", &ParticleSystem::speed)
+            .field("size", &ParticleSystem::size)
+            .field("color", &ParticleSystem::color)
+            .field("gravity", &ParticleSystem::gravity)
+            .field("spread", &ParticleSystem::spread)
+            .field("burst", &ParticleSystem::burst)
+            .field("maxParticles", &ParticleSystem::maxParticles)
+            .field("playOnAwake", &ParticleSystem::playOnAwake)
+            .field("emissionEnabled", &ParticleSystem::emissionEnabled)
+            .method("Play", &ParticleSystem::Play)
+            .method("Stop", &ParticleSystem::Stop)
+            .method("enableEmission", &ParticleSystem::enableEmission);
+    }
+
+    SeenState seen;  // kept by the visibility pass
+
+private:
+    void emit(int count);
+    float random01();
+
+    std::vector<Particle> particles_;
+    float emitDebt_ = 0;
+    bool playing_ = false;
+    uint32_t randomState_ = 1;
+};
+
+}  // namespace core

@@ -1,0 +1,240 @@
+#include "core/render/renderer.hpp"
+
+#include "core/objects/game_object.hpp"
+#include "core/render/gl_renderer.hpp"
+#include "core/render/render_components.hpp"
+#include "core/objects/system_registry.hpp"
+#include "core/platform/window.hpp"
+#include "core/objects/world.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/norm.hpp>
+
+#include <algorithm>
+
+namespace core {
+
+DM_REGISTER_SYSTEM(70, [](World& w) { w.addSystem<RenderSystem>(w); });
+
+SpriteBatch& spriteBatch(World& world) { return world.system<RenderSystem>().sprites(); }
+
+namespace {
+
+Vec3 rgb(const Color& c, float scale = 1) { return Vec3(c.r, c.g, c.b) * scale; }
+
+// The pass's lights come nearest first, so the first that reach are the strongest.
+Vec4 lightsReaching(const Bounds& box, const std::vector<PointLightData>& lights) {
+    Vec4 chosen(-1);
+    int n = 0;
+    for (size_t i = 0; i < lights.size() && n < kLightsPerInstance; ++i) {
+        const Vec3 nearest = glm::clamp(lights[i].position, box.min(), box.max());
+        if (glm::distance2(nearest, lights[i].position) < lights[i].range * lights[i].range)
+            chosen[n++] = static_cast<float>(i);
+    }
+    return chosen;
+}
+
+bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
+
+// Collects instances by mesh, texture and the shading they need; opaque
+// batches come first.
+class Batcher {
+public:
+    void add(MeshKind mesh, TextureId texture, bool transparent, const MeshInstance& instance) {
+        const Key key{mesh, texture, transparent, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0};
+        for (Bucket& b : buckets_)
+            if (b.key == key) {
+                b.instances.push_back(instance);
+                return;
+            }
+        buckets_.push_back({key, {instance}});
+    }
+    // Opaque instances go near to far, so the depth test spares the far ones'
+    // pixels; blended ones far to near, so they layer correctly.
+    void flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
+        std::stable_partition(buckets_.begin(), buckets_.end(), [](const Bucket& b) { return !b.key.transparent; });
+        auto distance = [&eye](const MeshInstance& i) { return glm::distance2(Vec3(i.model[3]), eye); };
+        for (Bucket& b : buckets_) {
+            const bool farFirst = b.key.transparent;
+            std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
+                return farFirst ? distance(x) > distance(y) : distance(x) < distance(y);
+            });
+            batches.push_back({b.key.mesh, b.key.texture, b.key.transparent, b.key.mirrored, b.key.pointLit,
+                               static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(b.instances.size())});
+            instances.insert(instances.end(), b.instances.begin(), b.instances.end());
+        }
+        buckets_.clear();
+    }
+
+private:
+    struct Key {
+        MeshKind mesh;
+        TextureId texture;
+        bool transparent;
+        bool mirrored;
+        bool pointLit;
+        bool operator==(const Key&) const = default;
+    };
+    struct Bucket {
+        Key key;
+        std::vector<MeshInstance> instances;
+    };
+    std::vector<Bucket> buckets_;
+};
+
+}  // namespace
+
+RenderSystem::RenderSystem(World& world) : keepLastFrame(world.options().devBuild), world_(world) {}
+
+RenderSystem::~RenderSystem() {
+    // Textures made through the batch belong to the GL context that goes with us.
+    sprites_.setTextureBackend({});
+}
+
+void RenderSystem::setResolution(int width, int height, bool fullscreen) {
+    if (width <= 0 || height <= 0) {
+        world_.log().errorf("screen resolution {}x{} ignored", width, height);
+        return;
+    }
+    if (window_) window_->resize(width, height, fullscreen);
+    else pendingSize_ = Vec2(width, height);
+}
+
+bool RenderSystem::attachWindow(Window& window) {
+    std::string error;
+    auto gl = GlRenderer::create(error);
+    if (!gl) {
+        world_.log().errorf("cannot draw into the window: {}", error);
+        return false;
+    }
+    window_ = &window;
+    gl_ = std::move(gl);
+    GlRenderer* r = gl_.get();
+    sprites_.setWhiteHandle(r->whiteTexture());
+    sprites_.setTextureBackend({[r](const Picture& image) { return r->createTexture(image); },
+                                [r](uint32_t texture, const Picture& image) { r->updateTexture(texture, image); },
+                                [r](uint32_t texture) { r->destroyTexture(texture); }});
+    screenSize_ = window.size();
+    sprites_.setScreenSize(screenSize_);
+    return true;
+}
+
+bool RenderSystem::capture(Picture& out) const { return gl_ && gl_->readPixels(out); }
+
+void RenderSystem::animate(float dt) {
+    for (ParticleSystem* ps : particleSystems_) ps->simulate(dt);
+}
+
+void RenderSystem::render() {
+    if (window_) {
+        screenSize_ = window_->size();
+        sprites_.setScreenSize(screenSize_);
+    }
+    if (!drawing()) return;
+    buildDrawList();
+    frame_ = {};
+    frame_.cameras = static_cast<int>(drawList_.passes.size());
+    frame_.instances = static_cast<int>(drawList_.instances.size());
+    for (const CameraPass& pass : drawList_.passes) frame_.meshDrawCalls += static_cast<int>(pass.batches.size());
+    if (!gl_) return;
+    gl_->beginFrame(screenSize_, keepLastFrame);
+    gl_->drawScene(drawList_, sprites_);
+}
+
+void RenderSystem::endFrame() {
+    if (drawing()) sprites_.build(spriteVertices_, spriteDraws_);
+    frame_.spriteDrawCalls = static_cast<int>(spriteDraws_.size());
+    frame_.drawCalls = frame_.meshDrawCalls + frame_.spriteDrawCalls;
+    stats_ = frame_;
+    if (gl_) {
+        gl_->drawSprites(spriteVertices_, spriteDraws_, sprites_);
+        gl_->present();
+        window_->swap();
+    }
+    sprites_.clear();
+    if (pendingSize_.x > 0) {
+        screenSize_ = pendingSize_;
+        sprites_.setScreenSize(screenSize_);
+        pendingSize_ = Vec2(0);
+    }
+}
+
+void RenderSystem::buildDrawList() {
+    DrawList& list = drawList_;
+    list.instances.clear();
+    list.passes.clear();
+    const SceneSettings& scene = world_.sceneSettings;
+    list.ambient = rgb(scene.ambientColor);
+    list.fog = scene.fog;
+    list.fogColor = rgb(scene.fogColor);
+    list.fogStart = scene.fogStart;
+    list.fogEnd = scene.fogEnd;
+    list.sunDirection = euler(scene.sunEuler) * kForward;
+    list.sunColor = rgb(scene.sunColor, scene.sunIntensity);
+    for (const Light* light : lights_)
+        if (light->type == LightType::Directional) {
+            list.sunDirection = light->transform().forward();
+            list.sunColor = rgb(light->color, light->intensity);
+            break;
+        }
+
+    std::vector<const Camera*> cameras(cameras_.begin(), cameras_.end());
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (const Camera* camera : cameras) {
+        list.passes.emplace_back();
+        buildPass(*camera, list.passes.back());
+    }
+}
+
+void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
+    pass.viewProjection = camera.viewProjectionMatrix();
+    pass.position = camera.transform().position();
+    pass.clearColor = camera.clearFlags != CameraClearFlags::Depth;
+    pass.clear = camera.clearFlags == CameraClearFlags::Skybox ? world_.sceneSettings.skyColor : camera.backgroundColor;
+    chooseLights(pass.position, pass);
+
+    const Frustum frustum = Frustum::fromViewProjection(pass.viewProjection);
+    Batcher batcher;
+    for (const MeshRenderer* r : meshRenderers_) {
+        const Bounds box = r->bounds();
+        if (!frustum.intersects(box)) continue;
+        const Color& c = r->color;
+        batcher.add(r->mesh, r->mainTexture, c.a < 1,
+                    {r->transform().localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
+                     r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)});
+    }
+    // Particles face the camera: each quad takes the camera's rotation.
+    const Mat4 facing = glm::mat4_cast(camera.transform().rotation());
+    for (const ParticleSystem* ps : particleSystems_) {
+        if (ps->particles().empty() || !frustum.intersects(ps->bounds())) continue;
+        const float life = std::max(ps->lifetime, 1e-3f);
+        for (const ParticleSystem::Particle& p : ps->particles()) {
+            Mat4 model = glm::translate(Mat4(1.0f), p.position) * facing;
+            model = glm::scale(model, Vec3(ps->size));
+            const float alpha = ps->color.a * (1 - p.age / life);
+            batcher.add(MeshKind::Quad, kWhiteTexture, true,
+                        {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1, Vec4(-1)});
+        }
+    }
+    batcher.flush(pass.position, drawList_.instances, pass.batches);
+}
+
+void RenderSystem::chooseLights(const Vec3& eye, CameraPass& pass) const {
+    struct Candidate {
+        float score;
+        const Light* light;
+    };
+    std::vector<Candidate> candidates;
+    for (const Light* light : lights_)
+        if (light->type == LightType::Point && light->range > 0 && light->intensity > 0)
+            candidates.push_back({glm::distance(eye, light->transform().position()) - light->range, light});
+    const size_t n = std::min<size_t>(candidates.size(), kMaxPointLights);
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(n), candidates.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    for (size_t i = 0; i < n; ++i) {
+        const Light& l = *candidates[i].light;
+        pass.pointLights.push_back({l.transform().position(), l.range, rgb(l.color, l.intensity)});
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,160 @@
+#pragma once
+// Forward shading of the scene's mesh renderers and particles for every
+// enabled camera, then the 2D sprite batch on top. The draw list is built on
+// the CPU in every run, so headless runs count draw calls the same way; only
+// a world with a window attached talks to GL.
+#include "core/objects/engine_system.hpp"
+#include "core/net/image.hpp"
+#include "core/render/meshes.hpp"
+#include "core/render/sprite_batch.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace core {
+
+class Camera;
+class GlRenderer;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class Window;
+class World;
+
+// A camera pass lights with the eight point lights nearest to it; each
+// instance with the (up to) four of those whose range reaches its bounds.
+inline constexpr int kMaxPointLights = 8;
+inline constexpr int kLightsPerInstance = 4;
+
+// One instance of a mesh: its world matrix, colour, how much it glows, and
+// which of the pass's point lights reach it (indices, -1 for none).
+struct MeshInstance {
+    Mat4 model{1.0f};
+    Vec4 color{1};
+    float emissive = 0;
+    Vec4 lights{-1};
+};
+
+// Instances of one mesh and texture drawn with one instanced call.
+struct MeshBatch {
+    MeshKind mesh = MeshKind::Cube;
+    TextureId texture = kWhiteTexture;
+    bool transparent = false;
+    // Closed meshes under a mirroring (negative) scale: their winding turns round.
+    bool mirrored = false;
+    // Some point light reaches the instances; the others skip the lamp loop.
+    bool pointLit = false;
+    uint32_t firstInstance = 0;
+    uint32_t instanceCount = 0;
+};
+
+struct PointLightData {
+    Vec3 position{0};
+    float range = 10;
+    Vec3 color{1};  // times intensity
+};
+
+struct CameraPass {
+    Mat4 viewProjection{1.0f};
+    Vec3 position{0};
+    bool clearColor = true;
+    Color clear;
+    std::vector<MeshBatch> batches;  // opaque first, then transparent
+    std::vector<PointLightData> pointLights;
+};
+
+struct DrawList {
+    std::vector<MeshInstance> instances;
+    std::vector<CameraPass> passes;
+    Vec3 sunDirection{0, -1, 0};  // the way the light travels
+    Vec3 sunColor{1};
+    Vec3 ambient{0.35f};
+    bool fog = false;
+    Vec3 fogColor{0.7f};
+    float fogStart = 40, fogEnd = 160;
+};
+
+struct RenderStats {
+    int drawCalls = 0;        // 3D batches plus sprite draws
+    int meshDrawCalls = 0;
+    int spriteDrawCalls = 0;
+    int instances = 0;
+    int cameras = 0;
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    // ---- Registry, kept by the components' OnEnable/OnDisable.
+    void add(Camera& camera) { cameras_.push_back(&camera); }
+    void remove(Camera& camera) { std::erase(cameras_, &camera); }
+    void add(Light& light) { lights_.push_back(&light); }
+    void remove(Light& light) { std::erase(lights_, &light); }
+    void add(MeshRenderer& renderer) { meshRenderers_.push_back(&renderer); }
+    void remove(MeshRenderer& renderer) { std::erase(meshRenderers_, &renderer); }
+    void add(ParticleSystem& particles) { particleSystems_.push_back(&particles); }
+    void remove(ParticleSystem& particles) { std::erase(particleSystems_, &particles); }
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+
+    SpriteBatch& sprites() { return sprites_; }
+
+    // Headless runs build the draw list too (tests and --bench read it); a plain
+    // headless run switches this off and only keeps the screen size.
+    bool drawWhenHeadless = true;
+    bool drawing() const { return gl_ != nullptr || drawWhenHeadless; }
+
+    // Draw each frame offscreen and copy it into the window, so capture()
+    // reads the last frame on every driver and after a resize; the copy costs
+    // a full-screen pass per frame. On in development builds, whose screenshot
+    // keys capture at any time; off, frames go straight into the window.
+    bool keepLastFrame = false;
+
+    // ---- The screen.
+    Vec2 screenSize() const { return screenSize_; }
+    // Asks for a new window size; the size reported changes once the window
+    // has taken it (headless: at the end of this frame).
+    void setResolution(int width, int height, bool fullscreen);
+    // Starts drawing into the window; false (logged) when GL cannot be set up.
+    bool attachWindow(Window& window);
+    bool hasWindow() const { return gl_ != nullptr; }
+    Window* window() const { return window_; }
+    // The pixels of the last finished frame; false headless. Without
+    // keepLastFrame they are read from the window's back buffer, which keeps
+    // them only where swapping copies (Mesa's software rasteriser does).
+    bool capture(Picture& out) const;
+
+    const DrawList& drawList() const { return drawList_; }
+    // Of the last finished frame.
+    const RenderStats& stats() const { return stats_; }
+
+    void animate(float dt) override;
+    void render() override;
+    void endFrame() override;
+
+private:
+    void buildDrawList();
+    void buildPass(const Camera& camera, CameraPass& pass);
+    void chooseLights(const Vec3& eye, CameraPass& pass) const;
+
+    World& world_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<ParticleSystem*> particleSystems_;
+    SpriteBatch sprites_;
+    DrawList drawList_;
+    RenderStats stats_, frame_;
+    Vec2 screenSize_{576, 1024};
+    Vec2 pendingSize_{0};
+    Window* window_ = nullptr;
+    std::unique_ptr<GlRenderer> gl_;
+    std::vector<SpriteVertex> spriteVertices_;
+    std::vector<SpriteDraw> spriteDraws_;
+};
+
+}  // namespace core

@@ -1,0 +1,49 @@
+#pragma once
+// Which renderers some camera sees, computed on the CPU from world bounds and
+// camera frusta, so headless runs and tests get OnBecameInvisible too.
+#include "core/objects/engine_system.hpp"
+#include "core/math/math.hpp"
+
+#include <array>
+
+namespace core {
+
+class World;
+
+// An axis-aligned box in world space.
+struct Bounds {
+    Vec3 center{0};
+    Vec3 extents{0};  // half the size
+
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+    static Bounds fromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    // The box around this local box after `transform` (rotation and scale included).
+    Bounds transformed(const Mat4& transform) const;
+    void encapsulate(const Bounds& other);
+};
+
+// The six planes of a camera's view volume; a plane (n, d) keeps points with
+// dot(n, p) + d >= 0.
+struct Frustum {
+    std::array<Vec4, 6> planes{};
+
+    // From a view-projection matrix with clip depth -w … w.
+    static Frustum fromViewProjection(const Mat4& viewProjection);
+    bool intersects(const Bounds& box) const;
+    bool contains(const Vec3& point) const;
+};
+
+// Raises OnBecameInvisible on every component of a renderer's object when the
+// renderer, having been seen at least once, is outside every enabled camera.
+// Renderers that are disabled or deactivated are not tested and raise nothing.
+class Visibility final : public EngineSystem {
+public:
+    explicit Visibility(World& world) : world_(world) {}
+    void visibility() override;
+
+private:
+    World& world_;
+};
+
+}  // namespace core

@@ -1,0 +1,22 @@
+#include "core/ui/text.hpp"
+
+#include "core/objects/reflection.hpp"
+#include "core/ui/ui_painter.hpp"
+#include "core/ui/ui_system.hpp"
+#include "core/objects/world.hpp"
+
+namespace core {
+
+void Text::paint(UiPainter& painter, const Box& rect, const Color& tint) {
+    const TextStyle style{static_cast<float>(fontSize), alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
+                          lineSpacing};
+    painter.text(text, style, rect, tinted(color, tint));
+}
+
+void TextMesh::OnEnable() { world().system<Ui>().add(*this); }
+void TextMesh::OnDisable() { world().system<Ui>().remove(*this); }
+
+DM_REGISTER_COMPONENT(Text);
+DM_REGISTER_COMPONENT(TextMesh);
+
+}  // namespace core

@@ -1,0 +1,70 @@
+#pragma once
+// Texts that show a string: Text on a UI canvas, TextMesh in the 3D world.
+// Both are set in the bundled display font.
+#include "core/objects/component.hpp"
+#include "core/math/math.hpp"
+#include "core/ui/ui_graphic.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+constexpr auto enumNames(TextAnchor) {
+    return std::array<std::string_view, 9>{"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                           "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+}
+
+enum class HorizontalWrapMode { Wrap, Overflow };
+
+constexpr auto enumNames(HorizontalWrapMode) { return std::array<std::string_view, 2>{"Wrap", "Overflow"}; }
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }  // labels on buttons must not swallow the press
+
+    std::string text;
+    int fontSize = 32;  // canvas units
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    float lineSpacing = 1;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+
+    void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("text", &Text::text)
+            .field("color", &Text::color)
+            .field("fontSize", &Text::fontSize)
+            .field("alignment", &Text::alignment)
+            .field("lineSpacing", &Text::lineSpacing)
+            .field("horizontalOverflow", &Text::horizontalOverflow)
+            .field("raycastTarget", &Text::raycastTarget);
+    }
+};
+
+// Text standing in the scene: it reads along the object's +x with +y up and
+// faces a camera that looks along +z. One line is characterSize × 10 units tall.
+class TextMesh : public Component {
+public:
+    std::string text;
+    Color color{1, 1, 1, 1};
+    float characterSize = 0.1f;
+    TextAnchor anchor = TextAnchor::MiddleCenter;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("text", &TextMesh::text)
+            .field("color", &TextMesh::color)
+            .field("characterSize", &TextMesh::characterSize)
+            .field("anchor", &TextMesh::anchor);
+    }
+};
+
+}  // namespace core

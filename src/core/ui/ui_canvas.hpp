@@ -1,0 +1,57 @@
+#pragma once
+// The root of a UI tree. A screen-space canvas covers the window and scales
+// its reference resolution to it; a world-space canvas is a rectangle in the
+// 3D scene (its own RectTransform gives the size), e.g. a health bar over a
+// zombie. A canvas nested in another draws as part of its parent.
+#include "core/objects/component.hpp"
+#include "core/math/math.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace core {
+
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
+constexpr auto enumNames(RenderMode) {
+    return std::array<std::string_view, 2>{"ScreenSpaceOverlay", "WorldSpace"};
+}
+
+inline constexpr Vec2 kReferenceResolution{640, 1136};
+
+class Canvas : public Component {
+public:
+    // Higher orders draw over lower ones and take the pointer first.
+    int sortingOrder = 0;
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Vec2 referenceResolution = kReferenceResolution;
+    float matchWidthOrHeight = 0.5f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("sortingOrder", &Canvas::sortingOrder)
+            .field("renderMode", &Canvas::renderMode)
+            .field("referenceResolution", &Canvas::referenceResolution)
+            .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    }
+};
+
+// Fades a subtree and switches its buttons and pointer hits off together.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("alpha", &CanvasGroup::alpha)
+            .field("interactable", &CanvasGroup::interactable)
+            .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    }
+};
+
+}  // namespace core

@@ -1,0 +1,167 @@
+#include "core/ui/ui_font.hpp"
+
+#include "core/platform/log.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace core {
+
+namespace {
+constexpr int kFirstSide = 1024;
+constexpr int kLargestSide = 2048;
+constexpr int kWhiteBlock = 4;
+constexpr int kGap = 1;  // empty pixels around a glyph so filtering never reads a neighbour
+
+float fromFixed(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
+}  // namespace
+
+struct FontAtlas::Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+FontAtlas::FontAtlas(Log& log) : log_(log) { reset(kFirstSide); }
+
+FontAtlas::~FontAtlas() = default;
+
+bool FontAtlas::load(const std::string& path) {
+    auto face = std::make_unique<Face>();
+    if (FT_Init_FreeType(&face->library) != 0) {
+        log_.error("Font: FreeType does not start");
+        return false;
+    }
+    if (FT_New_Face(face->library, path.c_str(), 0, &face->face) != 0) {
+        log_.errorf("Font: cannot read \"{}\"; texts are not drawn", path);
+        return false;
+    }
+    face_ = std::move(face);
+    selectedSize_ = 0;
+    glyphs_.clear();
+    metrics_.clear();
+    reset(kFirstSide);
+    return true;
+}
+
+int FontAtlas::pixelSizeFor(float pixels) {
+    const int p = static_cast<int>(std::lround(std::clamp(pixels, 6.0f, 256.0f)));
+    if (p <= 24) return p;
+    if (p <= 64) return (p + 2) / 4 * 4;
+    return (p + 8) / 16 * 16;
+}
+
+void FontAtlas::reset(int side) {
+    picture_.width = picture_.height = side;
+    picture_.pixels.assign(static_cast<size_t>(side) * side * 4, 255);
+    for (size_t i = 3; i < picture_.pixels.size(); i += 4) picture_.pixels[i] = 0;
+    for (int y = 0; y < kWhiteBlock; ++y)
+        for (int x = 0; x < kWhiteBlock; ++x) picture_.pixels[(static_cast<size_t>(y) * side + x) * 4 + 3] = 255;
+    shelfX_ = kWhiteBlock + kGap;
+    shelfY_ = 0;
+    shelfHeight_ = kWhiteBlock + kGap;
+    ++version_;
+}
+
+bool FontAtlas::pack(int width, int height, int& x, int& y) {
+    const int side = picture_.width;
+    if (width > side) return false;
+    if (shelfX_ + width > side) {
+        shelfY_ += shelfHeight_;
+        shelfX_ = 0;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + height > picture_.height) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += width;
+    shelfHeight_ = std::max(shelfHeight_, height);
+    return true;
+}
+
+bool FontAtlas::selectSize(int pixelSize) {
+    if (!face_) return false;
+    if (selectedSize_ == pixelSize) return true;
+    if (FT_Set_Pixel_Sizes(face_->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+    selectedSize_ = pixelSize;
+    return true;
+}
+
+LineMetrics FontAtlas::metrics(int pixelSize) {
+    if (auto it = metrics_.find(pixelSize); it != metrics_.end()) return it->second;
+    if (!selectSize(pixelSize)) return {};
+    const FT_Size_Metrics& m = face_->face->size->metrics;
+    LineMetrics lm{fromFixed(m.ascender), fromFixed(m.descender), fromFixed(m.height)};
+    metrics_.emplace(pixelSize, lm);
+    return lm;
+}
+
+GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize) {
+    const uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | codepoint;
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    if (!selectSize(pixelSize) || FT_Load_Char(face_->face, codepoint, FT_LOAD_RENDER) != 0) return {};
+
+    const FT_GlyphSlot slot = face_->face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    GlyphInfo g;
+    g.left = static_cast<float>(slot->bitmap_left);
+    g.top = static_cast<float>(slot->bitmap_top);
+    g.advance = fromFixed(slot->advance.x);
+    const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
+    if (w > 0 && h > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        int x = 0, y = 0;
+        while (!pack(w + 2 * kGap, h + 2 * kGap, x, y)) {
+            if (picture_.width >= kLargestSide) {
+                // Only a flood of sizes gets here; starting over costs one frame of wrong glyphs.
+                log_.warning("Font: the glyph atlas is full; starting it again");
+                glyphs_.clear();
+                reset(picture_.width);
+                continue;
+            }
+            // Rows keep their pixel positions in the bigger picture; only quads already
+            // recorded this frame sample with the old size, for that one frame.
+            Picture grown;
+            grown.width = grown.height = picture_.width * 2;
+            grown.pixels.assign(static_cast<size_t>(grown.width) * grown.height * 4, 255);
+            for (size_t i = 3; i < grown.pixels.size(); i += 4) grown.pixels[i] = 0;
+            for (int row = 0; row < picture_.height; ++row)
+                std::copy_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture_.width * 4,
+                            picture_.width * 4,
+                            grown.pixels.begin() + static_cast<std::ptrdiff_t>(row) * grown.width * 4);
+            picture_ = std::move(grown);
+        }
+        g.x = x + kGap;
+        g.y = y + kGap;
+        g.width = w;
+        g.height = h;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                picture_.pixels[(static_cast<size_t>(g.y + row) * picture_.width + g.x + col) * 4 + 3] =
+                    bitmap.buffer[row * bitmap.pitch + col];
+        ++version_;
+    }
+    glyphs_.emplace(key, g);
+    return g;
+}
+
+char32_t nextCodepoint(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i++);
+    if (lead < 0x80) return lead;
+    int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    char32_t cp = lead & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace core

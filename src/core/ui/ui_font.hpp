@@ -1,0 +1,79 @@
+#pragma once
+// The display font rasterised with FreeType into one atlas picture: glyphs are
+// added on demand per pixel size, and a white block in the corner lets plain
+// rectangles share the atlas, so a canvas of texts and images is one draw call.
+#include "core/net/image.hpp"
+#include "core/math/math.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace core {
+
+class Log;
+
+struct GlyphInfo {
+    // In atlas pixels; an empty bitmap (a blank) has width 0.
+    int x = 0, y = 0, width = 0, height = 0;
+    float left = 0;  // pen to the bitmap's left edge
+    float top = 0;   // baseline up to the bitmap's top edge
+    float advance = 0;
+};
+
+struct LineMetrics {
+    float ascender = 0;   // above the baseline
+    float descender = 0;  // below the baseline (negative)
+    float lineHeight = 0;
+};
+
+inline constexpr char kFontFile[] = "fonts/BebasNeue-Regular.otf";
+
+class FontAtlas {
+public:
+    explicit FontAtlas(Log& log);
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
+
+    // False (logged once) when the file is missing or not a font; texts then draw nothing.
+    bool load(const std::string& path);
+    bool loaded() const { return face_ != nullptr; }
+
+    // Glyphs are rasterised at a few sizes only, so a text that grows frame by
+    // frame (a punch tween) reuses glyphs instead of filling the atlas.
+    static int pixelSizeFor(float pixels);
+
+    // Metrics in pixels at `pixelSize` (one of pixelSizeFor's sizes).
+    GlyphInfo glyph(char32_t codepoint, int pixelSize);
+    LineMetrics metrics(int pixelSize);
+
+    const Picture& picture() const { return picture_; }
+    // Bumped whenever the picture changes, so its texture is re-uploaded.
+    uint64_t version() const { return version_; }
+    // The centre of the white block, in atlas pixels.
+    Vec2 whiteTexel() const { return {2, 2}; }
+    size_t glyphCount() const { return glyphs_.size(); }
+
+private:
+    struct Face;
+    bool selectSize(int pixelSize);
+    bool pack(int width, int height, int& x, int& y);
+    void reset(int side);
+
+    Log& log_;
+    std::unique_ptr<Face> face_;
+    Picture picture_;
+    uint64_t version_ = 0;
+    int selectedSize_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    std::unordered_map<uint64_t, GlyphInfo> glyphs_;
+    std::unordered_map<int, LineMetrics> metrics_;
+};
+
+// Next code point of UTF-8 text; invalid bytes read as U+FFFD.
+char32_t nextCodepoint(std::string_view text, size_t& index);
+
+}  // namespace core

@@ -1,0 +1,40 @@
+#include "core/ui/ui_layout.hpp"
+
+namespace core {
+
+Affine2 Affine2::inverse() const {
+    const glm::mat2 inv = glm::inverse(linear);
+    return {inv, -(inv * offset)};
+}
+
+Placement place(const Anchoring& a, const Box& parent, Vec2 offset, const Quat& rotation, Vec2 scale) {
+    const Vec2 parentSize = parent.size();
+    const Vec2 anchorLow = parent.min + a.anchorMin * parentSize;
+    const Vec2 anchorHigh = parent.min + a.anchorMax * parentSize;
+    const Vec2 size = anchorHigh - anchorLow + a.sizeDelta;
+    const Vec2 pivotInParent = glm::mix(anchorLow, anchorHigh, a.pivot) + a.anchoredPosition + offset;
+
+    Placement p;
+    p.rect = {-a.pivot * size, (Vec2(1) - a.pivot) * size};
+    const Vec3 right = rotation * kRight, up = rotation * kUp;
+    p.toParent.linear = glm::mat2(Vec2(right) * scale.x, Vec2(up) * scale.y);
+    p.toParent.offset = pivotInParent;
+    return p;
+}
+
+float canvasScale(Vec2 screen, Vec2 reference, float match) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    return std::exp2(glm::mix(logWidth, logHeight, clamp01(match)));
+}
+
+Affine2 canvasToWindow(float scale, float screenHeight) {
+    return {glm::mat2(Vec2(scale, 0), Vec2(0, -scale)), Vec2(0, screenHeight)};
+}
+
+std::array<Vec2, 4> corners(const Affine2& m, const Box& b) {
+    return {m.apply({b.min.x, b.max.y}), m.apply(b.max), m.apply({b.max.x, b.min.y}), m.apply(b.min)};
+}
+
+}  // namespace core

@@ -1,0 +1,149 @@
+#include "core/ui/ui_painter.hpp"
+
+#include <cmath>
+
+namespace core {
+
+void UiPainter::setTarget(SpriteBatch& batch, FontAtlas* font, TextureId atlas) {
+    batch_ = &batch;
+    font_ = font;
+    atlas_ = atlas;
+}
+
+void UiPainter::setSpace(const Affine2& toWindow) {
+    space_ = toWindow;
+    projected_ = false;
+}
+
+void UiPainter::setSpace(const Affine2& toPlane, const Mat4& planeToClip) {
+    space_ = toPlane;
+    planeToClip_ = planeToClip;
+    projected_ = true;
+}
+
+Vec2 UiPainter::toWindow(Vec2 p, bool& inFront) const {
+    const Vec2 q = space_.apply(p);
+    if (!projected_) return q;
+    const Vec4 clip = planeToClip_ * Vec4(q, 0, 1);
+    inFront = inFront && clip.w > 1e-4f;
+    if (clip.w <= 1e-4f) return Vec2(0);
+    const Vec2 ndc = Vec2(clip) / clip.w;
+    const Vec2 screen = batch_->screenSize();
+    return {(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y};
+}
+
+bool UiPainter::mapCorners(const Box& b, std::array<Vec2, 4>& out) const {
+    bool inFront = true;
+    out = {toWindow({b.min.x, b.max.y}, inFront), toWindow(b.max, inFront), toWindow({b.max.x, b.min.y}, inFront),
+           toWindow(b.min, inFront)};
+    return inFront;
+}
+
+float UiPainter::pixelsPerUnit(const Box& box) const {
+    bool inFront = true;
+    const Vec2 low = toWindow(box.min, inFront), high = toWindow(box.min + Vec2(0, 1), inFront);
+    return inFront ? glm::length(high - low) : 0.0f;
+}
+
+void UiPainter::fill(const Box& box, const Color& color) {
+    const Vec2 side = batch_->textureSize(atlas_);
+    const Vec2 white = font_ ? font_->whiteTexel() : Vec2(0);
+    // Plain quads sample the atlas's white block, so they batch with the glyphs.
+    const Rect uv = side.x > 0 ? Rect{white.x / side.x, white.y / side.y, 0, 0} : kFullUv;
+    picture(box, uv, color, side.x > 0 ? atlas_ : kWhiteTexture);
+}
+
+void UiPainter::picture(const Box& box, const Rect& uv, const Color& color, TextureId texture) {
+    std::array<Vec2, 4> c;
+    if (color.a > 0 && mapCorners(box, c)) batch_->quad(c, uv, color, texture);
+}
+
+void UiPainter::breakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap) {
+    placed_.clear();
+    lines_.clear();
+    size_t lineStart = 0;
+    size_t lastSpace = SIZE_MAX;
+    float pen = 0;
+    const auto endLine = [&](size_t end, float width, size_t next) {
+        lines_.push_back({lineStart, end, width});
+        lineStart = next;
+        lastSpace = SIZE_MAX;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = nextCodepoint(text, i);
+        if (cp == '\n') {
+            endLine(placed_.size(), pen, placed_.size());
+            pen = 0;
+            continue;
+        }
+        if (cp < 32) continue;
+        const GlyphInfo g = font_->glyph(cp, pixelSize);
+        if (wrap && pen + g.advance > maxWidth && placed_.size() > lineStart) {
+            if (cp == ' ') {
+                endLine(placed_.size(), pen, placed_.size());
+                pen = 0;
+                continue;
+            }
+            if (lastSpace != SIZE_MAX) {
+                // The word in progress moves down whole; the blank before it is dropped.
+                const float cut = lastSpace + 1 < placed_.size() ? placed_[lastSpace + 1].x : pen;
+                const size_t next = lastSpace + 1;
+                endLine(lastSpace, placed_[lastSpace].x, next);
+                for (size_t k = next; k < placed_.size(); ++k) placed_[k].x -= cut;
+                pen -= cut;
+            } else {
+                endLine(placed_.size(), pen, placed_.size());
+                pen = 0;
+            }
+        }
+        if (cp == ' ') lastSpace = placed_.size();
+        placed_.push_back({g, pen});
+        pen += g.advance;
+    }
+    lines_.push_back({lineStart, placed_.size(), pen});
+}
+
+void UiPainter::text(std::string_view text, const TextStyle& style, const Box& box, const Color& color) {
+    if (!font_ || !font_->loaded() || text.empty() || color.a <= 0 || style.size <= 0) return;
+    const float ppu = pixelsPerUnit(box);
+    if (ppu <= 0) return;
+    const int pixelSize = FontAtlas::pixelSizeFor(style.size * ppu);
+    const float unitsPerPixel = style.size / static_cast<float>(pixelSize);
+    const LineMetrics m = font_->metrics(pixelSize);
+    breakLines(text, pixelSize, box.size().x / unitsPerPixel, style.wrap);
+
+    const int column = static_cast<int>(style.alignment) % 3, row = static_cast<int>(style.alignment) / 3;
+    const float lineHeight = m.lineHeight * style.lineSpacing;
+    const float blockHeight = (static_cast<float>(lines_.size()) - 1) * lineHeight + m.ascender - m.descender;
+    const float blockTop = row == 0   ? box.max.y
+                           : row == 1 ? (box.min.y + box.max.y + blockHeight * unitsPerPixel) * 0.5f
+                                      : box.min.y + blockHeight * unitsPerPixel;
+    const Vec2 side = batch_->textureSize(atlas_);
+    if (side.x <= 0) return;
+    const bool snap = !projected_ && space_.linear[0][1] == 0 && space_.linear[1][0] == 0;
+
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        const Line& line = lines_[l];
+        const float width = line.width * unitsPerPixel;
+        const float x0 = column == 0 ? box.min.x : column == 1 ? (box.min.x + box.max.x - width) * 0.5f : box.max.x - width;
+        const float baseline = blockTop - (m.ascender + static_cast<float>(l) * lineHeight) * unitsPerPixel;
+        for (size_t k = line.begin; k < line.end; ++k) {
+            const GlyphInfo& g = placed_[k].glyph;
+            if (g.width == 0) continue;
+            const float left = x0 + (placed_[k].x + g.left) * unitsPerPixel;
+            const float top = baseline + g.top * unitsPerPixel;
+            const Box quad{{left, top - static_cast<float>(g.height) * unitsPerPixel},
+                           {left + static_cast<float>(g.width) * unitsPerPixel, top}};
+            std::array<Vec2, 4> c;
+            if (!mapCorners(quad, c)) continue;
+            if (snap)
+                for (Vec2& corner : c) corner = glm::round(corner);  // glyphs drawn at their own size stay sharp
+            batch_->quad(c,
+                         {static_cast<float>(g.x) / side.x, static_cast<float>(g.y) / side.y,
+                          static_cast<float>(g.width) / side.x, static_cast<float>(g.height) / side.y},
+                         color, atlas_);
+        }
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,61 @@
+#pragma once
+// Turns rectangles, pictures and texts of one UI space into sprite-batch
+// quads. A space is y-up; it maps to window pixels directly (screen-space
+// canvases, OnGUI) or through a plane in the 3D scene and the camera
+// (world-space canvases, 3D texts).
+#include "core/render/sprite_batch.hpp"
+#include "core/ui/text.hpp"
+#include "core/ui/ui_font.hpp"
+#include "core/ui/ui_layout.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+struct TextStyle {
+    float size = 32;  // one em, in the space's units
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = false;
+    float lineSpacing = 1;
+};
+
+class UiPainter {
+public:
+    // The font may be null (no font could be read): texts are then skipped.
+    void setTarget(SpriteBatch& batch, FontAtlas* font, TextureId atlas);
+    void setSpace(const Affine2& toWindow);
+    void setSpace(const Affine2& toPlane, const Mat4& planeToClip);
+
+    void fill(const Box& box, const Color& color);
+    void picture(const Box& box, const Rect& uv, const Color& color, TextureId texture);
+    void text(std::string_view text, const TextStyle& style, const Box& box, const Color& color);
+
+    SpriteBatch& batch() const { return *batch_; }
+
+private:
+    struct Placed {
+        GlyphInfo glyph;
+        float x = 0;  // atlas pixels from the start of its line
+    };
+    struct Line {
+        size_t begin = 0, end = 0;
+        float width = 0;
+    };
+
+    bool mapCorners(const Box& box, std::array<Vec2, 4>& out) const;
+    Vec2 toWindow(Vec2 p, bool& inFront) const;
+    float pixelsPerUnit(const Box& box) const;
+    void breakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap);
+
+    SpriteBatch* batch_ = nullptr;
+    FontAtlas* font_ = nullptr;
+    TextureId atlas_ = kWhiteTexture;
+    Affine2 space_;
+    bool projected_ = false;
+    Mat4 planeToClip_{1.0f};
+    std::vector<Placed> placed_;
+    std::vector<Line> lines_;
+};
+
+}  // namespace core

@@ -1,0 +1,125 @@
+#pragma once
+// The UI engine system: lays the canvases out, hands this frame's pointer
+// presses to the topmost raycast target, and draws every canvas, 3D text and
+// the activity indicator into the sprite batch. Layout and hit-testing need
+// no GL, so headless runs press buttons exactly as a window does.
+#include "core/objects/engine_system.hpp"
+#include "core/objects/object.hpp"
+#include "core/ui/ui_activity_indicator.hpp"
+#include "core/ui/ui_font.hpp"
+#include "core/ui/ui_layout.hpp"
+#include "core/ui/ui_painter.hpp"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace core {
+
+class Button;
+class Canvas;
+class GameObject;
+class Graphic;
+class TextMesh;
+class World;
+struct PointerEvent;
+
+// Sprite-batch layers: UI in the scene goes under the screen canvases (whose
+// layer is their sorting order), OnGUI over them, the indicator over all.
+inline constexpr int kWorldUiLayer = -1'000'000;
+inline constexpr int kGuiLayer = 1'000'000;
+inline constexpr int kIndicatorLayer = kGuiLayer + 1;
+
+class Ui final : public EngineSystem {
+public:
+    explicit Ui(World& world);
+    ~Ui() override;
+
+    // ---- Registry, kept by the components' OnEnable/OnDisable.
+    void add(Canvas& canvas) { canvases_.push_back(&canvas); }
+    void remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
+    void add(TextMesh& text) { textMeshes_.push_back(&text); }
+    void remove(TextMesh& text) { std::erase(textMeshes_, &text); }
+
+    // The object of the topmost raycast target of the screen-space canvases
+    // under a window pixel; null when the pointer is over no UI.
+    GameObject* raycast(Vec2 windowPoint);
+    // An element's corners in window pixels (top-left, top-right,
+    // bottom-right, bottom-left); empty unless it is on a shown screen-space canvas.
+    std::optional<std::array<Vec2, 4>> screenCorners(const GameObject& element);
+    // Canvas units to window pixels on the current screen.
+    float scaleFactor(const Canvas& canvas) const;
+
+    // The glyph atlas, made (and the bundled font read) on first use.
+    FontAtlas& font();
+    // For OnGUI drawing: a painter on the world's batch in window pixels; call
+    // syncAtlas() afterwards so new glyphs reach the texture.
+    UiPainter& guiPainter();
+    void syncAtlas();
+
+    ActivityIndicator activityIndicator;
+
+    void afterInput() override;
+    void render() override;
+
+private:
+    static constexpr uint32_t kNoNode = UINT32_MAX;
+
+    struct Node {
+        GameObject* object = nullptr;
+        uint32_t parent = kNoNode;
+        Affine2 toSpace;  // own space to window pixels, or to the world canvas's plane
+        Box rect;
+        float alpha = 1;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+        Button* button = nullptr;
+        Graphic* tinted = nullptr;  // the graphic the button tints
+    };
+    struct Item {
+        Graphic* graphic = nullptr;
+        uint32_t node = 0;
+    };
+    struct Pass {
+        Canvas* canvas = nullptr;
+        bool worldSpace = false;
+        Mat4 planeToClip{1.0f};
+        float depth = 0;
+        uint32_t firstItem = 0, endItem = 0;
+    };
+
+    Vec2 screenSize() const;
+    void collect(const Mat4* viewProjection);
+    bool isRoot(const Canvas& canvas) const;
+    void visit(GameObject& object, const Node& parent, uint32_t parentIndex, bool isRoot);
+    std::optional<uint32_t> hitNode(Vec2 point) const;
+    void chainOf(uint32_t node, std::vector<Ref<GameObject>>& chain) const;
+    Button* buttonOf(uint32_t node) const;
+    void pointerDown(Vec2 point);
+    void pointerUp(Vec2 point);
+    void hover(Vec2 point);
+    void send(const std::vector<Ref<GameObject>>& chain, const PointerEvent& event, bool down);
+    Color buttonTint(const Button& button, bool interactable) const;
+    void ensureAtlasTexture();
+    void drawPass(const Pass& pass);
+    void drawTextMeshes(const Mat4& viewProjection);
+
+    World& world_;
+    std::vector<Canvas*> canvases_;
+    std::vector<TextMesh*> textMeshes_;
+    std::unique_ptr<FontAtlas> font_;
+    TextureId atlasTexture_ = kWhiteTexture;
+    uint64_t uploadedVersion_ = 0;
+    UiPainter painter_;
+
+    std::vector<Node> nodes_;
+    std::vector<Item> items_;
+    std::vector<Pass> passes_;
+
+    Ref<Button> pressedButton_;
+    Ref<Button> hoveredButton_;
+    std::vector<Ref<GameObject>> pressedChain_;
+};
+
+}  // namespace core

@@ -1,0 +1,120 @@
+#include "core/platform/log.hpp"
+#include "core/input/sdl_input.hpp"
+#include "core/platform/window.hpp"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(EmulatedTilt, RampsToFullTiltInAQuarterSecondAndBack) {
+    float tilt = 0;
+    for (int frame = 0; frame < 15; ++frame) tilt = core::SdlInput::rampTilt(tilt, 1, 1.0f / 60);
+    EXPECT_NEAR(tilt, 1, 1e-5f) << "15 frames at 60 Hz is the quarter second";
+    EXPECT_NEAR(core::SdlInput::rampTilt(1, 0, 1.0f / 60), 1 - 4.0f / 60, 1e-5f);
+    EXPECT_EQ(core::SdlInput::rampTilt(-0.1f, 0, 1), 0) << "never overshoots";
+    EXPECT_NEAR(core::SdlInput::rampTilt(0, -1, 5), -0.4f, 1e-5f) << "a stall moves it by 0.1 s worth";
+    EXPECT_EQ(core::SdlInput::rampTilt(0.5f, 1, -1), 0.5f) << "a clock going backwards moves nothing";
+}
+
+// SDL events through the live source. Each case runs in a child process that
+// leaves with _Exit: the GL driver and D-Bus keep allocations until exit, and
+// the leak check of this program is not the place for theirs. Needs a display
+// (scripts/test runs the tests under xvfb-run).
+class LiveInput {
+public:
+    // Empty when the window could be had; the reason otherwise.
+    std::string open() {
+        std::string error;
+        window = core::Window::open({}, log, error);
+        if (!window) return error;
+        input = std::make_unique<core::SdlInput>(*window);
+        poll(0);
+        return {};
+    }
+    void push(SDL_Event e) { SDL_PushEvent(&e); }
+    void key(SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        push(e);
+    }
+    std::string poll(int64_t frame) {
+        std::vector<core::InputEvent> out;
+        input->poll(frame, out);
+        std::string lines;
+        for (const core::InputEvent& e : out) lines += core::ScriptedInput::format(e) + "\n";
+        return lines;
+    }
+
+    core::Log log;
+    std::unique_ptr<core::Window> window;
+    std::unique_ptr<core::SdlInput> input;
+};
+
+// Runs `scenario` in the child; it returns what went wrong, or nothing.
+void inChild(const std::function<std::string(LiveInput&)>& scenario) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    EXPECT_EXIT(
+        {
+            LiveInput live;
+            std::string failure = live.open();
+            if (failure.empty()) failure = scenario(live);
+            std::fputs(failure.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(LiveInputTest, KeysMouseAndQuitBecomeInputEvents) {
+    inChild([](LiveInput& live) -> std::string {
+        live.key(SDL_SCANCODE_3, true);
+        live.key(SDL_SCANCODE_3, true);    // no new press without a release
+        live.key(SDL_SCANCODE_F11, true);  // the window's own: fullscreen
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = 100;
+        click.button.y = 200;
+        live.push(click);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        live.push(quit);
+        live.push(quit);
+        const core::Vec2 at = core::Vec2(100, 200) * live.window->pixelsPerPoint();
+        const std::string expected = "7 keydown 3\n" + core::ScriptedInput::format({7, core::InputEvent::Type::PointerDown,
+                                                                                     core::Key::None, at}) +
+                                     "\n7 quit\n";
+        const std::string got = live.poll(7);
+        return got == expected ? "" : "expected\n" + expected + "got\n" + got;
+    });
+}
+
+TEST(LiveInputTest, SteeringKeysTiltTheDeviceWithoutAnAccelerometer) {
+    inChild([](LiveInput& live) -> std::string {
+        if (live.input->hasAccelerometer()) return {};
+        live.key(SDL_SCANCODE_D, true);
+        if (live.poll(1).rfind("1 keydown D\n", 0) != 0) return "no key press";
+        // The ramp runs on the wall clock (its steps are tested above); the
+        // first step arrives once a millisecond has passed.
+        for (int64_t frame = 2; frame < 10'000'000; ++frame) {
+            const std::string lines = live.poll(frame);
+            const size_t tilt = lines.find(" tilt ");
+            if (tilt == std::string::npos) continue;
+            const float x = std::stof(lines.substr(tilt + 6));
+            if (x <= 0 || x > 1) return "tilted to " + std::to_string(x);
+            live.key(SDL_SCANCODE_D, false);
+            return live.poll(frame + 1).rfind(std::to_string(frame + 1) + " keyup D\n", 0) == 0 ? "" : "no release";
+        }
+        return "the tilt never moved";
+    });
+}
+
+}  // namespace

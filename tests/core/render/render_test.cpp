@@ -1,0 +1,577 @@
+#include "support/test_world.hpp"
+
+#include "core/audio/audio.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/net/image.hpp"
+#include "core/render/meshes.hpp"
+#include "core/render/render_components.hpp"
+#include "core/render/renderer.hpp"
+#include "core/render/screenshot.hpp"
+#include "core/render/sprite_batch.hpp"
+#include "core/platform/window.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+protected:
+    core::Camera* addCamera(const char* name = "Camera", core::Vec3 position = core::Vec3(0)) {
+        core::GameObject* go = world->createObject(name);
+        go->transform.setPosition(position);
+        return go->AddComponent<core::Camera>();
+    }
+    core::MeshRenderer* addMesh(core::MeshKind mesh, core::Vec3 position, core::Color color = {}) {
+        core::GameObject* go = world->createObject("Mesh");
+        go->transform.setPosition(position);
+        auto* r = go->AddComponent<core::MeshRenderer>();
+        r->mesh = mesh;
+        r->color = color;
+        return r;
+    }
+    core::Light* addLight(core::LightType type, core::Vec3 position) {
+        core::GameObject* go = world->createObject("Light");
+        go->transform.setPosition(position);
+        auto* l = go->AddComponent<core::Light>();
+        l->type = type;
+        return l;
+    }
+    core::RenderSystem& renderer() { return world->system<core::RenderSystem>(); }
+
+    testing_support::TestWorld world;
+};
+
+TEST_F(RenderTest, FiveHundredObjectsDrawInAFewInstancedCalls) {
+    addCamera("Camera", {0, 0, -5});
+    const core::MeshKind kinds[] = {core::MeshKind::Cube, core::MeshKind::Sphere, core::MeshKind::Cylinder,
+                                    core::MeshKind::Capsule, core::MeshKind::Quad};
+    for (int i = 0; i < 500; ++i) {
+        const float hue = float(i % 17) / 17;
+        addMesh(kinds[i % 5], {float(i % 10) - 5, float((i / 10) % 10) - 5, 30 + float(i / 100)}, {hue, 1 - hue, 0.5f, 1});
+    }
+    world->step();
+    const core::RenderStats& stats = renderer().stats();
+    EXPECT_EQ(stats.instances, 500);
+    EXPECT_EQ(stats.meshDrawCalls, 5) << "colours ride along per instance; only meshes split draws";
+    EXPECT_LE(stats.drawCalls, 50);
+}
+
+TEST_F(RenderTest, CullsWhatNoCameraSeesAndBlendsAfterOpaque) {
+    addCamera();
+    addMesh(core::MeshKind::Sphere, {0, 0, 10}, {1, 0, 0, 0.5f});
+    addMesh(core::MeshKind::Cube, {0, 0, 10});
+    addMesh(core::MeshKind::Cube, {0, 0, -10});  // behind
+    world->step();
+    const core::DrawList& list = renderer().drawList();
+    ASSERT_EQ(list.passes.size(), 1u);
+    const auto& batches = list.passes[0].batches;
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_FALSE(batches[0].transparent);
+    EXPECT_EQ(batches[0].instanceCount, 1u) << "the cube behind the camera is culled";
+    EXPECT_TRUE(batches[1].transparent);
+    EXPECT_EQ(batches[1].mesh, core::MeshKind::Sphere);
+}
+
+TEST_F(RenderTest, DisabledRenderersAndCamerasDrawNothing) {
+    core::Camera* camera = addCamera();
+    core::MeshRenderer* flame = addMesh(core::MeshKind::Cube, {0, 0, 10});
+    flame->setEnabled(false);
+    world->step();
+    EXPECT_EQ(renderer().stats().instances, 0);
+    flame->setEnabled(true);
+    world->step();
+    EXPECT_EQ(renderer().stats().instances, 1);
+    camera->setEnabled(false);
+    world->step();
+    EXPECT_EQ(renderer().stats().cameras, 0);
+    EXPECT_EQ(renderer().stats().drawCalls, 0);
+}
+
+TEST_F(RenderTest, CamerasDrawByDepthAndClearByTheirFlags) {
+    world->sceneSettings.skyColor = {0.1f, 0.2f, 0.3f, 1};
+    core::Camera* overlay = addCamera("Overlay");
+    overlay->depth = 5;
+    overlay->clearFlags = core::CameraClearFlags::Depth;
+    core::Camera* solid = addCamera("Solid");
+    solid->depth = -1;
+    solid->clearFlags = core::CameraClearFlags::SolidColor;
+    solid->backgroundColor = {1, 0, 0, 1};
+    addCamera("Sky");
+    world->step();
+    const auto& passes = renderer().drawList().passes;
+    ASSERT_EQ(passes.size(), 3u);
+    EXPECT_EQ(passes[0].clear, (core::Color{1, 0, 0, 1}));
+    EXPECT_EQ(passes[1].clear, world->sceneSettings.skyColor);
+    EXPECT_FALSE(passes[2].clearColor);
+}
+
+TEST_F(RenderTest, MainCameraIsTheTaggedOneElseTheFirst) {
+    EXPECT_EQ(core::Camera::main(*world), nullptr);
+    core::Camera* first = addCamera("First");
+    core::Camera* tagged = addCamera("Tagged");
+    EXPECT_EQ(core::Camera::main(*world), first);
+    tagged->gameObject().setTag("MainCamera");
+    EXPECT_EQ(core::Camera::main(*world), tagged);
+    tagged->gameObject().SetActive(false);
+    EXPECT_EQ(core::Camera::main(*world), first);
+}
+
+TEST_F(RenderTest, ScreenPointsAndRaysAgree) {
+    core::Camera* camera = addCamera("Camera", {0, 2, 0});
+    const core::Vec2 screen = renderer().screenSize();
+    ASSERT_EQ(screen, core::Vec2(576, 1024));
+    const core::Vec3 centre = camera->worldToScreenPoint({0, 2, 10});
+    EXPECT_NEAR(centre.x, 288, 1e-3f);
+    EXPECT_NEAR(centre.y, 512, 1e-3f);
+    EXPECT_NEAR(centre.z, 10, 1e-4f);
+    const core::Vec3 above = camera->worldToScreenPoint({0, 4, 10});
+    EXPECT_LT(above.y, 512) << "screen y grows downwards";
+
+    const core::Vec3 direction = camera->screenPointToDirection({100, 800});
+    const core::Vec3 back = camera->worldToScreenPoint(camera->transform().position() + direction * 7.0f);
+    EXPECT_NEAR(back.x, 100, 0.05f);
+    EXPECT_NEAR(back.y, 800, 0.05f);
+}
+
+TEST_F(RenderTest, NearestEightPointLightsAndTheDirectionalLightWin) {
+    addCamera();
+    for (int i = 0; i < 10; ++i) addLight(core::LightType::Point, {0, 0, float(i) * 10});
+    world->step();
+    const auto& lights = renderer().drawList().passes.at(0).pointLights;
+    ASSERT_EQ(lights.size(), 8u);
+    for (const auto& l : lights) EXPECT_LT(l.position.z, 80) << "the two farthest are left out";
+    EXPECT_NEAR(renderer().drawList().sunDirection.y, (core::euler(world->sceneSettings.sunEuler) * core::kForward).y, 1e-5f);
+
+    core::Light* sun = addLight(core::LightType::Directional, {0, 10, 0});
+    sun->transform().setRotation(core::euler(90, 0, 0));
+    sun->color = {1, 0, 0, 1};
+    sun->intensity = 2;
+    world->step();
+    EXPECT_NEAR(renderer().drawList().sunDirection.y, -1, 1e-5f);
+    EXPECT_EQ(renderer().drawList().sunColor, core::Vec3(2, 0, 0));
+}
+
+TEST_F(RenderTest, MirroredClosedMeshesBatchApart) {
+    addCamera();
+    addMesh(core::MeshKind::Cube, {0, 0, 10});
+    addMesh(core::MeshKind::Cube, {2, 0, 10})->transform().setLocalScale({-1, 1, 1});
+    addMesh(core::MeshKind::Cube, {-2, 0, 10})->transform().setLocalScale({-1, -1, 1});  // turned, not mirrored
+    addMesh(core::MeshKind::Plane, {0, -1, 10});
+    addMesh(core::MeshKind::Plane, {0, -2, 10})->transform().setLocalScale({1, 1, -1});
+    world->step();
+    const auto& batches = renderer().drawList().passes.at(0).batches;
+    ASSERT_EQ(batches.size(), 3u);
+    for (const core::MeshBatch& b : batches) {
+        const bool mirroredCube = b.mesh == core::MeshKind::Cube && b.mirrored;
+        EXPECT_EQ(b.instanceCount, mirroredCube ? 1u : 2u) << core::enumNames(b.mesh)[size_t(b.mesh)];
+        EXPECT_FALSE(b.mesh == core::MeshKind::Plane && b.mirrored) << "both sides of a plane show anyway";
+    }
+}
+
+TEST_F(RenderTest, EachInstanceListsTheLightsThatReachIt) {
+    addCamera();
+    core::Light* lamp = addLight(core::LightType::Point, {0, 3, 10});
+    lamp->range = 4;
+    addMesh(core::MeshKind::Cube, {0, 0, 10});                  // 3 below the lamp
+    addMesh(core::MeshKind::Cube, {0, 0, 30});                  // far from it
+    addMesh(core::MeshKind::Sphere, {0, 0, 40});                // far from it
+    addMesh(core::MeshKind::Capsule, {0, 2, 10})->emissive = 1;  // glows by itself
+    world->step();
+    const auto& list = renderer().drawList();
+    ASSERT_EQ(list.instances.size(), 4u);
+    const auto& batches = list.passes.at(0).batches;
+    ASSERT_EQ(batches.size(), 4u) << "the lamp-lit cube is drawn apart from the other";
+    for (const core::MeshBatch& b : batches) {
+        ASSERT_EQ(b.instanceCount, 1u);
+        const core::MeshInstance& instance = list.instances.at(b.firstInstance);
+        const bool underTheLamp = b.mesh == core::MeshKind::Cube && instance.model[3].z < 20;
+        EXPECT_EQ(instance.lights, underTheLamp ? core::Vec4(0, -1, -1, -1) : core::Vec4(-1))
+            << core::enumNames(b.mesh)[size_t(b.mesh)];
+        EXPECT_EQ(b.pointLit, underTheLamp) << core::enumNames(b.mesh)[size_t(b.mesh)];
+    }
+}
+
+TEST_F(RenderTest, HeadlessResolutionChangesAtTheEndOfTheFrame) {
+    renderer().setResolution(640, 1136, false);
+    EXPECT_EQ(renderer().screenSize(), core::Vec2(576, 1024)) << "the frame that asks still reports the old size";
+    world->step();
+    EXPECT_EQ(renderer().screenSize(), core::Vec2(640, 1136));
+    EXPECT_EQ(core::spriteBatch(*world).screenSize(), core::Vec2(640, 1136));
+    renderer().setResolution(0, 100, false);
+    world->step();
+    EXPECT_EQ(renderer().screenSize(), core::Vec2(640, 1136));
+    EXPECT_TRUE(world.capture->contains("screen resolution 0x100 ignored"));
+}
+
+// ---- Particles ---------------------------------------------------------------
+
+class ParticleTest : public RenderTest {
+protected:
+    core::ParticleSystem* addParticles() {
+        core::GameObject* go = world->createObject("Effect");
+        go->SetActive(false);
+        auto* ps = go->AddComponent<core::ParticleSystem>();
+        ps->rate = 30;
+        ps->lifetime = 0.5f;
+        return ps;
+    }
+};
+
+TEST_F(ParticleTest, EmitsAtItsRateAndParticlesDieOfAge) {
+    core::ParticleSystem* ps = addParticles();
+    ps->gameObject().SetActive(true);
+    EXPECT_TRUE(ps->isPlaying()) << "plays on awake";
+    world->stepSeconds(0.4);
+    EXPECT_NEAR(double(ps->particleCount()), 12, 1.0);
+    world->stepSeconds(1.0);
+    EXPECT_NEAR(double(ps->particleCount()), 15, 1.0) << "a steady state of rate × lifetime";
+}
+
+TEST_F(ParticleTest, TheEmissionSwitchAndStop) {
+    core::ParticleSystem* ps = addParticles();
+    ps->emissionEnabled = false;
+    ps->gameObject().SetActive(true);
+    world->stepSeconds(0.5);
+    EXPECT_EQ(ps->particleCount(), 0u);
+    EXPECT_TRUE(ps->isPlaying()) << "playing, just not emitting";
+
+    ps->enableEmission(true);
+    world->stepSeconds(0.3);
+    EXPECT_GT(ps->particleCount(), 0u);
+    ps->enableEmission(false);
+    world->stepSeconds(0.6);
+    EXPECT_EQ(ps->particleCount(), 0u) << "the last ones lived out their lifetime";
+
+    ps->enableEmission(true);
+    ps->Stop();
+    EXPECT_FALSE(ps->isPlaying());
+    world->stepSeconds(0.3);
+    EXPECT_EQ(ps->particleCount(), 0u);
+}
+
+TEST_F(ParticleTest, PlayBurstsUpToTheCapAndPausedTimeFreezesThem) {
+    core::ParticleSystem* ps = addParticles();
+    ps->playOnAwake = false;
+    ps->burst = 50;
+    ps->maxParticles = 40;
+    ps->rate = 0;
+    ps->gameObject().SetActive(true);
+    EXPECT_FALSE(ps->isPlaying());
+    ps->Play();
+    EXPECT_EQ(ps->particleCount(), 40u);
+    world->time.timeScale = 0;
+    world->stepSeconds(2);
+    EXPECT_EQ(ps->particleCount(), 40u);
+    world->time.timeScale = 1;
+    world->stepSeconds(0.6);
+    EXPECT_EQ(ps->particleCount(), 0u);
+}
+
+TEST_F(ParticleTest, ParticlesFlyAlongTheEmittersForwardAndFall) {
+    core::ParticleSystem* ps = addParticles();
+    ps->spread = 0;
+    ps->speed = 2;
+    ps->gravity = 1;
+    ps->gameObject().transform.setRotation(core::euler(-90, 0, 0));  // +z turned to point up
+    ps->gameObject().SetActive(true);
+    world->stepSeconds(0.1);
+    ASSERT_GT(ps->particleCount(), 0u);
+    const auto& p = ps->particles().front();
+    EXPECT_GT(p.position.y, 0);
+    EXPECT_NEAR(p.position.x, 0, 1e-4f);
+    EXPECT_LT(p.velocity.y, 2) << "gravity slows the climb";
+}
+
+TEST_F(ParticleTest, DrawnAsBlendedCameraFacingQuads) {
+    addCamera();
+    core::ParticleSystem* ps = addParticles();
+    ps->gameObject().transform.setPosition({0, 0, 10});
+    ps->gameObject().SetActive(true);
+    world->stepSeconds(0.3);
+    const auto& batches = renderer().drawList().passes.at(0).batches;
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].mesh, core::MeshKind::Quad);
+    EXPECT_TRUE(batches[0].transparent);
+    EXPECT_EQ(batches[0].instanceCount, ps->particleCount());
+}
+
+// ---- Meshes ------------------------------------------------------------------
+
+TEST(MeshesTest, PrimitivesHaveTheUsualSizesAndOutwardFaces) {
+    struct Case {
+        core::MeshKind kind;
+        core::Vec3 max;
+    } cases[] = {
+        {core::MeshKind::Cube, {0.5f, 0.5f, 0.5f}},     {core::MeshKind::Sphere, {0.5f, 0.5f, 0.5f}},
+        {core::MeshKind::Cylinder, {0.5f, 1, 0.5f}},    {core::MeshKind::Capsule, {0.5f, 1, 0.5f}},
+        {core::MeshKind::Plane, {5, 0, 5}},             {core::MeshKind::Quad, {0.5f, 0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        const char* name = core::enumNames(c.kind)[size_t(c.kind)].data();
+        const core::MeshData& mesh = core::meshData(c.kind);
+        ASSERT_EQ(mesh.indices.size() % 3, 0u) << name;
+        EXPECT_LT(mesh.vertices.size(), mesh.indices.size()) << name << ": flat quads share their corners";
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(mesh.boundsMax[a], c.max[a], 1e-4f) << name;
+            EXPECT_NEAR(mesh.boundsMin[a], -c.max[a], 1e-4f) << name;
+        }
+        for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+            const core::MeshVertex& v0 = mesh.vertices.at(mesh.indices[i]);
+            const core::Vec3 centre = (v0.position + mesh.vertices.at(mesh.indices[i + 1]).position +
+                                       mesh.vertices.at(mesh.indices[i + 2]).position) / 3.0f;
+            EXPECT_NEAR(glm::length(v0.normal), 1, 1e-4f) << name;
+            // Seen from the side the normal faces, the corners run clockwise:
+            // the renderer skips the faces that run the other way.
+            const core::Vec3 wound = glm::cross(mesh.vertices.at(mesh.indices[i + 1]).position - v0.position,
+                                                mesh.vertices.at(mesh.indices[i + 2]).position - v0.position);
+            EXPECT_GT(glm::dot(wound, v0.normal), 0) << name << " face " << i / 3 << " is wound the wrong way";
+            if (c.kind == core::MeshKind::Plane) EXPECT_EQ(v0.normal, core::Vec3(0, 1, 0));
+            else if (c.kind == core::MeshKind::Quad) EXPECT_EQ(v0.normal, core::Vec3(0, 0, -1));
+            else EXPECT_GT(glm::dot(v0.normal, centre), 0) << name << " face " << i / 3 << " points inwards";
+        }
+    }
+}
+
+// ---- Sprite batch ------------------------------------------------------------
+
+TEST(SpriteBatchTest, LayersSortByOrderAndNeighboursOfOneTextureMerge) {
+    core::SpriteBatch batch;
+    const core::Picture picture{2, 2, std::vector<uint8_t>(16, 255)};
+    const core::TextureId atlas = batch.createTexture(picture);
+    const core::TextureId photo = batch.createTexture(picture);
+    ASSERT_NE(atlas, photo);
+    EXPECT_EQ(batch.textureSize(atlas), core::Vec2(2, 2));
+
+    batch.begin(10);  // drawn last
+    batch.quad({0, 0, 10, 10}, core::kFullUv, {}, atlas);
+    batch.end();
+    batch.begin(0);
+    batch.quad({0, 0, 10, 10}, core::kFullUv, {}, atlas);
+    batch.quad({0, 0, 10, 10}, core::kFullUv, {}, atlas);
+    batch.quad({0, 0, 10, 10}, core::kFullUv, {}, photo);
+    batch.end();
+    batch.quad({5, 5, 1, 1}, core::kFullUv, {1, 1, 1, 0}, atlas);  // fully transparent: skipped
+    batch.quad({5, 5, 1, 1}, core::kFullUv, {}, photo);             // loose: layer 0, after the one above
+
+    std::vector<core::SpriteVertex> vertices;
+    std::vector<core::SpriteDraw> draws;
+    batch.build(vertices, draws);
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].texture, atlas);
+    EXPECT_EQ(draws[0].vertexCount, 12u);
+    EXPECT_EQ(draws[1].texture, photo);
+    EXPECT_EQ(draws[1].vertexCount, 12u) << "the loose quad joins the photo run";
+    EXPECT_EQ(draws[2].texture, atlas);
+    EXPECT_EQ(vertices.size(), 30u);
+    EXPECT_EQ(vertices[0].position, core::Vec2(0, 0));
+    EXPECT_EQ(vertices[2].position, core::Vec2(10, 10));
+    EXPECT_EQ(vertices[2].uv, core::Vec2(1, 1));
+
+    EXPECT_EQ(batch.drawCalls(), 0) << "counts move over when the frame ends";
+    batch.clear();
+    EXPECT_EQ(batch.drawCalls(), 3);
+    EXPECT_EQ(batch.quadCount(), 5);
+}
+
+TEST(SpriteBatchTest, DestroyedTexturesDrawWhiteAndTheirSlotIsReused) {
+    core::SpriteBatch batch;
+    const core::Picture picture{1, 1, {0, 0, 0, 255}};
+    const core::TextureId first = batch.createTexture(picture);
+    batch.destroyTexture(first);
+    batch.destroyTexture(core::kWhiteTexture);  // ignored
+    EXPECT_EQ(batch.textureSize(first), core::Vec2(0));
+    batch.quad({0, 0, 1, 1}, core::kFullUv, {}, first);
+    std::vector<core::SpriteVertex> vertices;
+    std::vector<core::SpriteDraw> draws;
+    batch.build(vertices, draws);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].texture, core::kWhiteTexture);
+    EXPECT_EQ(batch.createTexture(picture), first);
+    EXPECT_EQ(batch.createTexture(core::Picture{}), core::kWhiteTexture);
+}
+
+TEST(ScreenshotTest, EnlargeRepeatsEachPixel) {
+    const core::Picture picture{2, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const core::Picture big = core::enlarge(picture, 2);
+    ASSERT_EQ(big.width, 4);
+    ASSERT_EQ(big.height, 2);
+    const std::vector<uint8_t> row{1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 5, 6, 7, 8};
+    EXPECT_EQ(std::vector<uint8_t>(big.pixels.begin(), big.pixels.begin() + 16), row);
+    EXPECT_EQ(std::vector<uint8_t>(big.pixels.begin() + 16, big.pixels.end()), row);
+}
+
+TEST(ScreenshotTest, HeadlessHasNothingToCapture) {
+    testing_support::TestWorld world;
+    std::string error;
+    EXPECT_FALSE(core::captureScreenshot(*world, ::testing::TempDir() + "never.png", 1, error));
+    EXPECT_EQ(error, "no window to capture");
+}
+
+TEST(SandboxScene, LoadsHeadlessWithItsCameraEffectsSoundAndButton) {
+    testing_support::TestWorld world;
+    core::ScriptedInput script;
+    world->input.setSource(&script);
+    ASSERT_TRUE(world->loadSceneNow("sandbox"));
+    // The button sits at the bottom centre of the screen.
+    script.tap(10, {288, 925}, 12);
+    world->stepFrames(30);
+    EXPECT_TRUE(world.capture->contains("button pressed: HonkButton"));
+    auto* hum = world->Find("EngineHum");
+    ASSERT_NE(hum, nullptr);
+    EXPECT_TRUE(hum->GetComponent<core::AudioSource>()->isPlaying());
+    EXPECT_NE(core::Camera::main(*world), nullptr);
+    auto& renderer = world->system<core::RenderSystem>();
+    EXPECT_FALSE(renderer.particleSystems().empty());
+    EXPECT_GT(renderer.particleSystems().front()->particleCount(), 0u);
+    EXPECT_GT(renderer.stats().instances, 20);
+    EXPECT_LE(renderer.stats().drawCalls, 50);
+}
+
+// ---- Drawing into a window ---------------------------------------------------
+
+// Runs in a child process that leaves with _Exit (the GL driver keeps
+// allocations until exit; this program's leak check is not the place for them).
+// `scenario` returns what went wrong, or nothing. Needs a display.
+void inWindowChild(const std::function<std::string(core::World&, core::RenderSystem&)>& scenario) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    EXPECT_EXIT(
+        {
+            std::string failure;
+            std::unique_ptr<core::Window> window;
+            {
+                core::Log log;
+                window = core::Window::open({}, log, failure);
+            }
+            if (window) {
+                testing_support::TestWorld world;
+                auto& renderer = world->system<core::RenderSystem>();
+                failure = renderer.attachWindow(*window) ? scenario(*world, renderer) : "no GL renderer";
+            }
+            std::fputs(failure.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::string colourAt(const core::Picture& picture, core::Vec3 screenPoint, core::Color expected) {
+    const int x = int(screenPoint.x), y = int(screenPoint.y);
+    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return "off the picture";
+    const uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+    const float want[3] = {expected.r, expected.g, expected.b};
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(p[c]) - int(std::lround(want[c] * 255))) > 3)
+            return fmt::format("({}, {}) is {} {} {}, not {} {} {}", x, y, p[0], p[1], p[2], want[0] * 255, want[1] * 255,
+                               want[2] * 255);
+    return {};
+}
+
+// Light comes from behind the camera, so faces towards it show their full
+// colour and faces away a fifth of it: a wrong winding shows the dark insides.
+// A lamp in front of one cube brightens it.
+TEST(WindowRender, OutsidesTexturesAndFogReachTheScreenWithAndWithoutTheKeptFrame) {
+    inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
+        world.sceneSettings.skyColor = {0, 0, 1, 1};
+        world.sceneSettings.ambientColor = {0.2f, 0.2f, 0.2f, 1};
+        world.sceneSettings.sunEuler = core::Vec3(0);  // travelling along +z, away from the camera
+        world.sceneSettings.sunColor = {0.8f, 0.8f, 0.8f, 1};
+        world.sceneSettings.sunIntensity = 1;
+        world.sceneSettings.fog = true;
+        world.sceneSettings.fogColor = {0.5f, 0.5f, 0.5f, 1};
+        world.sceneSettings.fogStart = 20;
+        world.sceneSettings.fogEnd = 40;
+        core::Camera* camera = world.createObject("Camera")->AddComponent<core::Camera>();
+        auto add = [&world](core::MeshKind mesh, core::Vec3 at, core::Vec3 scale, core::Color color) {
+            core::GameObject* go = world.createObject("Mesh");
+            go->transform.setPosition(at);
+            go->transform.setLocalScale(scale);
+            auto* r = go->AddComponent<core::MeshRenderer>();
+            r->mesh = mesh;
+            r->color = color;
+            return r;
+        };
+        const core::Color red{0.8f, 0.2f, 0.1f, 1}, green{0.1f, 0.7f, 0.3f, 1};
+        add(core::MeshKind::Cube, {-1, 0, 6}, core::Vec3(1), red);
+        add(core::MeshKind::Cube, {1, 0, 6}, {-1, 1, 1}, green);  // mirrored
+        add(core::MeshKind::Cube, {0, 25, 80}, core::Vec3(12), red);  // beyond the fog
+        const core::Color grey{0.4f, 0.4f, 0.4f, 1};
+        const core::Vec3 lampLit{1.5f, -3.5f, 12};
+        add(core::MeshKind::Cube, lampLit, core::Vec3(1), grey);
+        core::GameObject* lamp = world.createObject("Lamp");
+        lamp->transform.setPosition(lampLit - core::Vec3(0, 0, 1.5f));
+        auto* light = lamp->AddComponent<core::Light>();
+        light->range = 2.5f;
+        light->intensity = 3;
+        core::MeshRenderer* sign = add(core::MeshKind::Quad, {0, -1.5f, 6}, core::Vec3(1), {1, 1, 1, 1});
+        sign->mainTexture = renderer.sprites().createTexture({1, 1, {40, 200, 120, 255}});
+        const core::Color signColour{40 / 255.0f, 200 / 255.0f, 120 / 255.0f, 1};
+
+        for (bool kept : {false, true}) {
+            renderer.keepLastFrame = kept;
+            world.step();
+            core::Picture frame;
+            if (!renderer.capture(frame)) return "nothing captured";
+            const std::string mode = kept ? "kept frame: " : "window: ";
+            struct Probe {
+                core::Vec3 at;
+                core::Color colour;
+            } probes[] = {{{-1, 0, 6}, red},
+                          {{1, 0, 6}, green},
+                          {{0, 25, 80}, world.sceneSettings.fogColor},
+                          {{0, -1.5f, 6}, signColour},
+                          {{0, 0, 6}, world.sceneSettings.skyColor}};
+            for (const Probe& probe : probes)
+                if (std::string wrong = colourAt(frame, camera->worldToScreenPoint(probe.at), probe.colour); !wrong.empty())
+                    return mode + wrong;
+            const core::Vec3 lit = camera->worldToScreenPoint(lampLit);
+            const uint8_t* p = &frame.pixels[(size_t(lit.y) * size_t(frame.width) + size_t(lit.x)) * 4];
+            if (p[0] < grey.r * 255 + 20) return mode + fmt::format("the lamp adds nothing: {} against {}", p[0], grey.r * 255);
+        }
+        return {};
+    });
+}
+
+// The window itself: run the game under a display and look at the picture.
+TEST(WindowCapture, SandboxFrameIsNotBlank) {
+    const bool haveDisplay = std::getenv("DISPLAY") != nullptr;
+    const bool haveXvfb = std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+    if (!haveDisplay && !haveXvfb) GTEST_SKIP() << "no display and no xvfb-run";
+    const std::string out = ::testing::TempDir() + "sandbox_capture.png";
+    std::remove(out.c_str());
+    // Mesa's driver and D-Bus keep a few allocations past exit; that is not ours to check here.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 ";
+    if (!haveDisplay) command += "xvfb-run -a ";
+    command += std::string(DM_TEST_BINARY_DIR) + "/dead-mile --scene sandbox --frames 30 --store :memory: --capture " +
+               out + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::ifstream file(out, std::ios::binary);
+    ASSERT_TRUE(file) << "no picture at " << out;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    core::Picture picture;
+    std::string error;
+    ASSERT_TRUE(core::decodeImage(bytes, picture, error)) << error;
+    EXPECT_EQ(picture.width, 576);
+    EXPECT_EQ(picture.height, 1024);
+    double sum = 0, sumSquares = 0;
+    const size_t n = picture.pixels.size() / 4;
+    for (size_t i = 0; i < n; ++i) {
+        const double luma = 0.3 * picture.pixels[i * 4] + 0.59 * picture.pixels[i * 4 + 1] + 0.11 * picture.pixels[i * 4 + 2];
+        sum += luma;
+        sumSquares += luma * luma;
+    }
+    const double variance = sumSquares / double(n) - (sum / double(n)) * (sum / double(n));
+    EXPECT_GT(variance, 100.0) << "a blank or single-colour frame";
+}
+
+}  // namespace
