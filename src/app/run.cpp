@@ -61,39 +61,46 @@ nlohmann::json benchJson(const FrameStats& stats, double wallSeconds, const core
             {"peak_objects", stats.peakObjects()},
             {"peak_rss_mb", static_cast<double>(peakResidentKilobytes()) / 1024.0}};
 }
-}  // namespace
 
-int run(const Options& options) {
-    core::Log log;
+// Every input source a run may drive the world with; the last one attached wins.
+struct InputSources {
+    core::RealClock realClock;
+    std::unique_ptr<core::SdlInput> live;
+    std::unique_ptr<core::ScriptedInput> replay;
+    std::unique_ptr<AutoplayDriver> autoplay;
+    std::ofstream record;
+};
+
+// Null (and logged) when the store cannot be used.
+std::unique_ptr<core::SettingsStore> openStoreAndLog(const Options& options, core::Log& log) {
     log.addSink(std::make_shared<core::ConsoleSink>());
-
     std::string storePath = options.storePath.empty() ? core::SettingsStore::defaultPath() : options.storePath;
     std::string why;
     if (!core::SettingsStore::canUse(storePath, why)) {
         log.errorf("cannot use the settings store {}: {}", storePath, why);
-        return 2;
+        return nullptr;
     }
     auto store = core::SettingsStore::open(storePath, log);
     // A player's run keeps its log beside the save; tools and tests keep theirs on the console.
     if (options.storePath.empty() && !storePath.empty())
         log.addSink(std::make_shared<core::FileSink>(
             std::filesystem::path(storePath).replace_filename("dead-mile.log").string()));
+    return store;
+}
 
-    bool headless = options.headless || options.checkAssets;
-    // The window goes before the world: the world's teardown still frees GL objects.
-    std::unique_ptr<core::Window> window;
-    if (!headless) {
-        core::WindowOptions windowOptions;
-        windowOptions.fullscreen = options.fullscreen;
-        windowOptions.pauseOnFocusLoss = options.pauseOnFocusLoss;
-        std::string error;
-        window = core::Window::open(windowOptions, log, error);
-        if (!window) {
-            log.errorf("cannot open the window: {} (use --headless to run without one)", error);
-            return 2;
-        }
-    }
+// False (and logged) when a window was wanted and could not be opened.
+bool openWindow(const Options& options, bool headless, core::Log& log, std::unique_ptr<core::Window>& window) {
+    if (headless) return true;
+    core::WindowOptions windowOptions;
+    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.pauseOnFocusLoss = options.pauseOnFocusLoss;
+    std::string error;
+    window = core::Window::open(windowOptions, log, error);
+    if (!window) log.errorf("cannot open the window: {} (use --headless to run without one)", error);
+    return window != nullptr;
+}
 
+core::WorldOptions worldOptionsOf(const Options& options, bool headless) {
     core::WorldOptions worldOptions;
     worldOptions.seed = options.seed;
     worldOptions.headless = headless;
@@ -101,68 +108,69 @@ int run(const Options& options) {
     worldOptions.autoplay = options.autoplay;
     worldOptions.fullscreen = options.fullscreen;
     worldOptions.settingsPath = options.settingsPath;
-    core::World world(log, *store, worldOptions);
+    return worldOptions;
+}
 
+void configureRendering(const Options& options, const core::Window* window, core::World& world) {
     // Nobody looks at a plain headless run: skip building what would be drawn.
     if (!window && !options.bench) world.system<core::RenderSystem>().drawWhenHeadless = false;
     // Reading the window back after a swap works on some drivers only; keep our own frame.
     if (!options.capturePath.empty()) world.system<core::RenderSystem>().keepLastFrame = true;
-    if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
+}
 
-    core::RealClock realClock;
-    std::unique_ptr<core::SdlInput> liveInput;
+// False (and logged) when a source the options name cannot be used.
+bool attachInputSources(const Options& options, core::Window* window, core::World& world, InputSources& sources,
+                        core::Log& log) {
     if (window) {
-        if (!world.system<core::RenderSystem>().attachWindow(*window)) return 2;
-        liveInput = std::make_unique<core::SdlInput>(*window);
-        world.input.setSource(liveInput.get());
-        world.setClock(&realClock);
+        if (!world.system<core::RenderSystem>().attachWindow(*window)) return false;
+        sources.live = std::make_unique<core::SdlInput>(*window);
+        world.input.setSource(sources.live.get());
+        world.setClock(&sources.realClock);
     }
-
-    std::string scene = options.scene;
-    if (scene.empty()) {
-        const auto& scenes = world.assets().buildScenes();
-        if (scenes.empty()) {
-            log.error("build.json lists no scenes");
-            return 2;
-        }
-        scene = scenes.front();
-    }
-    std::unique_ptr<core::ScriptedInput> replay;
     if (!options.replayPath.empty()) {
         std::ifstream in(options.replayPath);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string error;
-        if (!in || !(replay = core::ScriptedInput::parse(text, error))) {
+        if (!in || !(sources.replay = core::ScriptedInput::parse(text, error))) {
             log.errorf("cannot replay {}: {}", options.replayPath, in ? error : "cannot be read");
-            return 2;
+            return false;
         }
-        world.input.setSource(replay.get());
+        world.input.setSource(sources.replay.get());
     }
-    std::unique_ptr<AutoplayDriver> autoplay;
     if (options.autoplay) {
-        if (replay) {
+        if (sources.replay) {
             log.error("--autoplay and --replay both drive the input; give one of them");
-            return 2;
+            return false;
         }
-        autoplay = std::make_unique<AutoplayDriver>(world, options.seed);
-        world.input.setSource(autoplay.get());
+        sources.autoplay = std::make_unique<AutoplayDriver>(world, options.seed);
+        world.input.setSource(sources.autoplay.get());
     }
-    std::ofstream record;
     if (!options.recordPath.empty()) {
-        record.open(options.recordPath);
-        if (!record) {
+        sources.record.open(options.recordPath);
+        if (!sources.record) {
             log.errorf("cannot record to {}", options.recordPath);
-            return 2;
+            return false;
         }
-        world.input.setObserver([&record](const core::InputEvent& e) { record << core::ScriptedInput::format(e) << '\n'; });
+        world.input.setObserver(
+            [&record = sources.record](const core::InputEvent& e) { record << core::ScriptedInput::format(e) << '\n'; });
     }
+    return true;
+}
 
-    if (!world.loadSceneNow(scene)) {
-        log.errorf("cannot start: scene \"{}\" is missing or invalid", scene);
-        return 2;
+// The scene the options name, or the first of the build list; empty (and logged) when there is none.
+std::string startScene(const Options& options, core::World& world, core::Log& log) {
+    if (!options.scene.empty()) return options.scene;
+    const auto& scenes = world.assets().buildScenes();
+    if (scenes.empty()) {
+        log.error("build.json lists no scenes");
+        return {};
     }
+    return scenes.front();
+}
 
-    FrameStats stats;
+// Steps the world until the options, the player or the device end the run; returns the wall seconds taken.
+double runLoop(const Options& options, core::Window* window, core::World& world, core::RealClock& realClock,
+               FrameStats& stats) {
     auto wallStart = std::chrono::steady_clock::now();
     for (;;) {
         if (options.frames && world.time.frameCount >= *options.frames) break;
@@ -177,8 +185,12 @@ int run(const Options& options) {
         stats.addFrame(std::chrono::steady_clock::now() - frameStart, world.objectCount(),
                        world.system<core::RenderSystem>().stats().drawCalls);
     }
-    double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+}
 
+// The picture, the report and the bench line the options ask for; the exit code.
+int writeOutputs(const Options& options, core::World& world, const FrameStats& stats, double wallSeconds,
+                 core::Log& log) {
     if (!options.capturePath.empty()) {
         std::string error;
         if (!core::captureScreenshot(world, options.capturePath, 1, error)) {
@@ -186,7 +198,6 @@ int run(const Options& options) {
             return 1;
         }
     }
-
     if (!options.reportPath.empty()) {
         nlohmann::json report;
         report["scene"] = world.activeScene().name;
@@ -201,6 +212,36 @@ int run(const Options& options) {
         if (!writeReport(options.reportPath, report, log)) return 1;
     }
     if (options.bench) fmt::print("{}\n", benchJson(stats, wallSeconds, world).dump());
+    return 0;
+}
+}  // namespace
+
+int run(const Options& options) {
+    core::Log log;
+    auto store = openStoreAndLog(options, log);
+    if (!store) return 2;
+
+    const bool headless = options.headless || options.checkAssets;
+    // The window goes before the world: the world's teardown still frees GL objects.
+    std::unique_ptr<core::Window> window;
+    if (!openWindow(options, headless, log, window)) return 2;
+
+    core::World world(log, *store, worldOptionsOf(options, headless));
+    configureRendering(options, window.get(), world);
+    if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
+
+    InputSources sources;
+    if (!attachInputSources(options, window.get(), world, sources, log)) return 2;
+    const std::string scene = startScene(options, world, log);
+    if (scene.empty()) return 2;
+    if (!world.loadSceneNow(scene)) {
+        log.errorf("cannot start: scene \"{}\" is missing or invalid", scene);
+        return 2;
+    }
+
+    FrameStats stats;
+    const double wallSeconds = runLoop(options, window.get(), world, sources.realClock, stats);
+    if (int code = writeOutputs(options, world, stats, wallSeconds, log)) return code;
     store->save();
     return 0;
 }

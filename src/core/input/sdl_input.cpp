@@ -89,96 +89,115 @@ void SdlInput::releaseAll(int64_t frame, std::vector<InputEvent>& out) {
     stick_ = 0;
 }
 
-void SdlInput::poll(int64_t frame, std::vector<InputEvent>& out) {
-    SDL_Event e;
+struct SdlInput::Polling {
+    int64_t frame;
+    std::vector<InputEvent>& out;
+    // Motion is reported once per frame, at the last place seen.
     bool moved = false;
     Vec2 movedTo{0};
-    auto key = [&](Key k, bool down) {
-        if (k == Key::None) return;
-        const bool isHeld = std::find(held_.begin(), held_.end(), k) != held_.end();
-        if (down == isHeld) return;
-        if (down) held_.push_back(k);
-        else std::erase(held_, k);
-        if (steersLeft(k)) steerLeft_ = down;
-        if (steersRight(k)) steerRight_ = down;
-        out.push_back({frame, down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, k});
-    };
-    auto pointer = [&](InputEvent::Type type, Vec2 at) { out.push_back({frame, type, Key::None, at}); };
 
-    while (SDL_PollEvent(&e)) {
-        if (window_.handleEvent(e)) {
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(frame, out);
-            continue;
-        }
-        switch (e.type) {
-            case SDL_QUIT:
-                if (!quitSent_) out.push_back({frame, InputEvent::Type::Quit});
-                quitSent_ = true;
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (!e.key.repeat) key(keyOf(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
-                    pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
-                            toPixels(float(e.button.x), float(e.button.y)));
-                moved = false;
-                break;
-            case SDL_MOUSEMOTION:
-                moved = true;
-                movedTo = toPixels(float(e.motion.x), float(e.motion.y));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // The first finger down is the primary pointer until it lifts.
-                const Vec2 at = window_.size() * Vec2(e.tfinger.x, e.tfinger.y);
-                if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) {
-                    primaryFinger_ = e.tfinger.fingerId;
-                    pointer(InputEvent::Type::PointerDown, at);
-                } else if (e.tfinger.fingerId == primaryFinger_) {
-                    const bool up = e.type == SDL_FINGERUP;
-                    pointer(up ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove, at);
-                    if (up) primaryFinger_ = -1;
-                }
-                break;
-            }
-            case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                std::erase_if(controllers_, [&](SDL_GameController* c) {
-                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
-                    SDL_GameControllerClose(c);
-                    return true;
-                });
-                break;
-            case SDL_CONTROLLERBUTTONDOWN:
-            case SDL_CONTROLLERBUTTONUP: key(padKeyOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN); break;
-            case SDL_CONTROLLERAXISMOTION:
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                    const float v = static_cast<float>(e.caxis.value) / 32767.0f;
-                    stick_ = std::abs(v) < kStickDeadZone ? 0 : std::clamp(v, -1.0f, 1.0f);
-                }
-                break;
-            case SDL_SENSORUPDATE:
-                if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) {
-                    // SDL reports the reaction to gravity in m/s²; the game wants g
-                    // pointing down, as a phone held upright reads y = -1.
-                    InputEvent tilt{frame, InputEvent::Type::Tilt};
-                    tilt.acceleration = -Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / SDL_STANDARD_GRAVITY;
-                    out.push_back(tilt);
-                }
-                break;
-            default: break;
-        }
-    }
-    if (moved) pointer(InputEvent::Type::PointerMove, movedTo);
+    void pointer(InputEvent::Type type, Vec2 at) { out.push_back({frame, type, Key::None, at}); }
+};
+
+void SdlInput::poll(int64_t frame, std::vector<InputEvent>& out) {
+    Polling polling{frame, out};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, polling);
+    if (polling.moved) polling.pointer(InputEvent::Type::PointerMove, polling.movedTo);
 
     const uint64_t now = SDL_GetTicks64();
     const float seconds = static_cast<float>(now - lastTicks_) / 1000.0f;
     lastTicks_ = now;
     if (!sensor_) emulateTilt(frame, seconds, out);
+}
+
+void SdlInput::handle(const SDL_Event& e, Polling& p) {
+    if (window_.handleEvent(e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(p.frame, p.out);
+        return;
+    }
+    switch (e.type) {
+        case SDL_QUIT: onQuit(p); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat) onKey(keyOf(e.key.keysym.scancode), e.type == SDL_KEYDOWN, p);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: onMouseButton(e.button, p); break;
+        case SDL_MOUSEMOTION:
+            p.moved = true;
+            p.movedTo = toPixels(float(e.motion.x), float(e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: onFinger(e.tfinger, p); break;
+        case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: onKey(padKeyOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN, p); break;
+        case SDL_CONTROLLERAXISMOTION: onStick(e.caxis); break;
+        case SDL_SENSORUPDATE: onSensor(e.sensor, p); break;
+        default: break;
+    }
+}
+
+void SdlInput::onQuit(Polling& p) {
+    if (!quitSent_) p.out.push_back({p.frame, InputEvent::Type::Quit});
+    quitSent_ = true;
+}
+
+void SdlInput::onKey(Key k, bool down, Polling& p) {
+    if (k == Key::None) return;
+    const bool isHeld = std::find(held_.begin(), held_.end(), k) != held_.end();
+    if (down == isHeld) return;
+    if (down) held_.push_back(k);
+    else std::erase(held_, k);
+    if (steersLeft(k)) steerLeft_ = down;
+    if (steersRight(k)) steerRight_ = down;
+    p.out.push_back({p.frame, down ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp, k});
+}
+
+void SdlInput::onMouseButton(const SDL_MouseButtonEvent& e, Polling& p) {
+    if (e.button == SDL_BUTTON_LEFT)
+        p.pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp,
+                  toPixels(float(e.x), float(e.y)));
+    p.moved = false;
+}
+
+void SdlInput::onFinger(const SDL_TouchFingerEvent& e, Polling& p) {
+    // The first finger down is the primary pointer until it lifts.
+    const Vec2 at = window_.size() * Vec2(e.x, e.y);
+    if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) {
+        primaryFinger_ = e.fingerId;
+        p.pointer(InputEvent::Type::PointerDown, at);
+    } else if (e.fingerId == primaryFinger_) {
+        const bool up = e.type == SDL_FINGERUP;
+        p.pointer(up ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove, at);
+        if (up) primaryFinger_ = -1;
+    }
+}
+
+void SdlInput::closeController(int instanceId) {
+    std::erase_if(controllers_, [&](SDL_GameController* c) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != instanceId) return false;
+        SDL_GameControllerClose(c);
+        return true;
+    });
+}
+
+void SdlInput::onStick(const SDL_ControllerAxisEvent& e) {
+    if (e.axis != SDL_CONTROLLER_AXIS_LEFTX) return;
+    const float v = static_cast<float>(e.value) / 32767.0f;
+    stick_ = std::abs(v) < kStickDeadZone ? 0 : std::clamp(v, -1.0f, 1.0f);
+}
+
+void SdlInput::onSensor(const SDL_SensorEvent& e, Polling& p) {
+    if (!sensor_ || e.which != SDL_SensorGetInstanceID(sensor_)) return;
+    // SDL reports the reaction to gravity in m/s²; the game wants g
+    // pointing down, as a phone held upright reads y = -1.
+    InputEvent tilt{p.frame, InputEvent::Type::Tilt};
+    tilt.acceleration = -Vec3(e.data[0], e.data[1], e.data[2]) / SDL_STANDARD_GRAVITY;
+    p.out.push_back(tilt);
 }
 
 float SdlInput::rampTilt(float current, float target, float seconds) {

@@ -9,6 +9,11 @@
 
 struct _SDL_GameController;
 struct _SDL_Sensor;
+union SDL_Event;
+struct SDL_MouseButtonEvent;
+struct SDL_TouchFingerEvent;
+struct SDL_ControllerAxisEvent;
+struct SDL_SensorEvent;
 
 namespace core {
 
@@ -31,7 +36,16 @@ public:
     static float rampTilt(float current, float target, float seconds);
 
 private:
+    struct Polling;
+    void handle(const SDL_Event& e, Polling& p);
+    void onQuit(Polling& p);
+    void onKey(Key k, bool down, Polling& p);
+    void onMouseButton(const SDL_MouseButtonEvent& e, Polling& p);
+    void onFinger(const SDL_TouchFingerEvent& e, Polling& p);
+    void onStick(const SDL_ControllerAxisEvent& e);
+    void onSensor(const SDL_SensorEvent& e, Polling& p);
     void openController(int deviceIndex);
+    void closeController(int instanceId);
     void releaseAll(int64_t frame, std::vector<InputEvent>& out);
     void emulateTilt(int64_t frame, float seconds, std::vector<InputEvent>& out);
     Vec2 toPixels(float x, float y) const;

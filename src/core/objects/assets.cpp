@@ -252,61 +252,73 @@ bool Assets::compileObject(const Json& j, ObjectPlan& plan, LoadContext& ctx) {
     if (!j.is_object()) return ctx.fail("expected an object");
     if (j.contains("name") && j["name"].is_string()) plan.name = j["name"].get<std::string>();
     PathScope path(ctx, plan.name);
+    if (j.contains("prefab") && !compileTemplateUse(j["prefab"], plan, ctx)) return false;
     bool ok = true;
-    if (j.contains("prefab")) {
-        FieldScope scope(ctx, "prefab");
-        const Json& p = j["prefab"];
-        if (!p.is_string()) return ctx.fail("expected a template name");
-        plan.prefab = prefab(p.get<std::string>(), ctx);
-        if (!plan.prefab) return false;
-    }
     for (auto& [key, value] : j.items()) {
         FieldScope scope(ctx, key);
         if (key == "prefab") continue;
-        if (key == "name") {
-            plan.hasName = true;
-            ok = FieldCodec<std::string>::read(value, plan.name, ctx) && ok;
-        } else if (key == "tag") {
-            plan.hasTag = true;
-            ok = FieldCodec<std::string>::read(value, plan.tag, ctx) && ok;
-        } else if (key == "active") {
-            plan.hasActive = true;
-            ok = FieldCodec<bool>::read(value, plan.active, ctx) && ok;
-        } else if (key == "position") {
-            plan.hasPosition = true;
-            ok = readVec3(value, plan.position, ctx) && ok;
-        } else if (key == "rotation") {
-            plan.hasRotation = true;
-            ok = FieldCodec<Quat>::read(value, plan.rotation, ctx) && ok;
-        } else if (key == "scale") {
-            plan.hasScale = true;
-            ok = readVec3(value, plan.scale, ctx) && ok;
-        } else if (key == "components") {
-            if (!value.is_array()) {
-                ok = ctx.fail("expected an array");
-                continue;
-            }
-            auto& target = plan.prefab ? plan.overrides : plan.components;
-            for (size_t i = 0; i < value.size(); ++i) {
-                LoadContext::IndexScope index(ctx, i);
-                ComponentPlan component;
-                if (compileComponent(value[i], component, ctx)) target.push_back(std::move(component));
-                else ok = false;
-            }
-        } else if (key == "children") {
-            if (!value.is_array()) {
-                ok = ctx.fail("expected an array");
-                continue;
-            }
-            for (const Json& c : value) {
-                ObjectPlan child;
-                ctx.field.clear();
-                if (compileObject(c, child, ctx)) plan.children.push_back(std::move(child));
-                else ok = false;
-            }
-        } else {
-            ok = ctx.fail("unknown key");
-        }
+        if (key == "components") ok = compileComponents(value, plan.prefab ? plan.overrides : plan.components, ctx) && ok;
+        else if (key == "children") ok = compileChildren(value, plan, ctx) && ok;
+        else ok = compileObjectHeader(key, value, plan, ctx) && ok;
+    }
+    return ok;
+}
+
+bool Assets::compileTemplateUse(const Json& j, ObjectPlan& plan, LoadContext& ctx) {
+    FieldScope scope(ctx, "prefab");
+    if (!j.is_string()) return ctx.fail("expected a template name");
+    plan.prefab = prefab(j.get<std::string>(), ctx);
+    return plan.prefab != nullptr;
+}
+
+bool Assets::compileObjectHeader(const std::string& key, const Json& value, ObjectPlan& plan, LoadContext& ctx) {
+    if (key == "name") {
+        plan.hasName = true;
+        return FieldCodec<std::string>::read(value, plan.name, ctx);
+    }
+    if (key == "tag") {
+        plan.hasTag = true;
+        return FieldCodec<std::string>::read(value, plan.tag, ctx);
+    }
+    if (key == "active") {
+        plan.hasActive = true;
+        return FieldCodec<bool>::read(value, plan.active, ctx);
+    }
+    if (key == "position") {
+        plan.hasPosition = true;
+        return readVec3(value, plan.position, ctx);
+    }
+    if (key == "rotation") {
+        plan.hasRotation = true;
+        return FieldCodec<Quat>::read(value, plan.rotation, ctx);
+    }
+    if (key == "scale") {
+        plan.hasScale = true;
+        return readVec3(value, plan.scale, ctx);
+    }
+    return ctx.fail("unknown key");
+}
+
+bool Assets::compileComponents(const Json& j, std::vector<ComponentPlan>& out, LoadContext& ctx) {
+    if (!j.is_array()) return ctx.fail("expected an array");
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+        LoadContext::IndexScope index(ctx, i);
+        ComponentPlan component;
+        if (compileComponent(j[i], component, ctx)) out.push_back(std::move(component));
+        else ok = false;
+    }
+    return ok;
+}
+
+bool Assets::compileChildren(const Json& j, ObjectPlan& plan, LoadContext& ctx) {
+    if (!j.is_array()) return ctx.fail("expected an array");
+    bool ok = true;
+    for (const Json& c : j) {
+        ObjectPlan child;
+        ctx.field.clear();
+        if (compileObject(c, child, ctx)) plan.children.push_back(std::move(child));
+        else ok = false;
     }
     return ok;
 }

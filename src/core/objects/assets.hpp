@@ -50,6 +50,10 @@ public:
 
 private:
     bool compileObject(const Json& j, ObjectPlan& plan, LoadContext& ctx);
+    bool compileTemplateUse(const Json& j, ObjectPlan& plan, LoadContext& ctx);
+    bool compileObjectHeader(const std::string& key, const Json& value, ObjectPlan& plan, LoadContext& ctx);
+    bool compileComponents(const Json& j, std::vector<ComponentPlan>& out, LoadContext& ctx);
+    bool compileChildren(const Json& j, ObjectPlan& plan, LoadContext& ctx);
     bool compileComponent(const Json& j, ComponentPlan& plan, LoadContext& ctx);
     GameObject* buildObject(World& world, const ObjectPlan& plan, std::vector<std::unique_ptr<GameObject>>& out,
                             LoadContext& ctx);
