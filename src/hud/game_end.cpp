@@ -61,7 +61,6 @@ void GameEnd::bankResults() {
     core::SettingsStore& store = world().store();
     toreachCoins = static_cast<float>(hud->inGameKillsCount);
     toreachScore = TargetScoreCount = static_cast<float>(hud->inGameCashCount);
-    keys::addInt(store, keys::TotalCoins, hud->inGameCashCount);
     toreachDistance = static_cast<float>(hud->inGameDistance);
 
     const float storedBest = keys::getFloat(store, keys::BestDistance);
@@ -69,8 +68,12 @@ void GameEnd::bankResults() {
     if (storedBest < static_cast<float>(hud->inGameDistance)) {
         isAchivedNewBest = true;
         toreachBestDistance = static_cast<float>(hud->inGameDistance);
-        keys::setFloat(store, keys::BestDistance, static_cast<float>(hud->inGameDistance));
     }
+    // The cash and the best distance land together, or a kill between them loses one.
+    auto bank = store.transaction();
+    keys::addInt(store, keys::TotalCoins, hud->inGameCashCount);
+    keys::raiseFloat(store, keys::BestDistance, static_cast<float>(hud->inGameDistance));
+    bank.commit();
 }
 
 void GameEnd::Update() {

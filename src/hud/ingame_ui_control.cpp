@@ -101,7 +101,7 @@ void Tovik_IngameUiControl::readNitrousCharges() {
 void Tovik_IngameUiControl::showBestDistance() {
     core::SettingsStore& store = world().store();
     if (keys::getFloat(store, keys::BestDistance) < static_cast<float>(inGameDistance))
-        keys::setFloat(store, keys::BestDistance, static_cast<float>(inGameDistance));
+        keys::raiseFloat(store, keys::BestDistance, static_cast<float>(inGameDistance));
     // Shortest form: a whole number shows without a decimal point.
     setText(bestDistancecount, fmt::format("{}", keys::getFloat(store, keys::BestDistance)));
 }

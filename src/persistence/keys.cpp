@@ -3,8 +3,6 @@
 #include "core/store/settings_store.hpp"
 
 #include <cassert>
-#include <climits>
-#include <cmath>
 
 namespace keys {
 
@@ -20,29 +18,29 @@ std::string purchasedKey(int index) { return PlayerPurchased.name(index); }
 std::string bikePurchasedKey(int index) { return BikePurchased.name(index); }
 std::string carPurchasedKey(int index) { return CarPurchased.name(index); }
 
-int getInt(const core::SettingsStore& store, const IntKey& key) {
-    const int value = store.getInt(key.name, key.defaultValue);
-    return value < key.lowest || value > key.highest ? key.defaultValue : value;
-}
+int getInt(const core::SettingsStore& store, const IntKey& key) { return store.getInt(key.name, key.bounds()); }
 
 void setInt(core::SettingsStore& store, const IntKey& key, int value) { store.setInt(key.name, value); }
 
 int addInt(core::SettingsStore& store, const IntKey& key, int delta) {
-    const long long sum = static_cast<long long>(getInt(store, key)) + delta;
-    const int value = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-    setInt(store, key, value);
-    return value;
+    return store.addInt(key.name, delta, key.bounds());
+}
+
+bool spendInt(core::SettingsStore& store, const IntKey& key, int amount) {
+    return store.spendInt(key.name, amount, key.bounds());
 }
 
 bool getFlag(const core::SettingsStore& store, const IntKey& key) { return getInt(store, key) == 1; }
 
 float getFloat(const core::SettingsStore& store, const FloatKey& key) {
-    const float value = store.getFloat(key.name, key.defaultValue);
-    const bool whole = std::isfinite(value) && std::trunc(value) == value;
-    return whole && value >= key.lowest ? value : key.defaultValue;
+    return store.getFloat(key.name, key.bounds());
 }
 
 void setFloat(core::SettingsStore& store, const FloatKey& key, float value) { store.setFloat(key.name, value); }
+
+void raiseFloat(core::SettingsStore& store, const FloatKey& key, float value) {
+    store.raiseFloat(key.name, value, key.bounds());
+}
 
 int getInt(const core::SettingsStore& store, const IntKeyFamily& family, int index) {
     return store.getInt(family.name(index), family.defaultValue);

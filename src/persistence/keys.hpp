@@ -4,17 +4,16 @@
 // never read or written. Read through the helpers below, so no call site
 // repeats a default.
 //
-// Where the game's own writers keep a key within bounds, a stored value outside
-// them (a store edited by hand) reads as the default. The selected vehicle and
-// gun have no bounds here: their readers say what an unknown index does.
+// Where the game's own writers keep a key within bounds, a stored value below
+// them (a store edited by hand) reads as the default and one above them as the
+// highest. The selected vehicle and gun have no bounds here: their readers say
+// what an unknown index does.
 #include <array>
 #include <climits>
 #include <string>
 #include <string_view>
 
-namespace core {
-class SettingsStore;
-}
+#include "core/store/settings_store.hpp"
 
 namespace keys {
 
@@ -23,14 +22,18 @@ struct IntKey {
     int defaultValue = 0;
     int lowest = INT_MIN;
     int highest = INT_MAX;
+
+    core::IntBounds bounds() const { return {defaultValue, lowest, highest}; }
 };
 
-// Float keys hold whole numbers of at least `lowest`; anything else (a fraction,
-// infinity, not a number) reads as the default.
+// Float keys hold finite values of at least `lowest`; anything else (infinity,
+// text) reads as the default.
 struct FloatKey {
     std::string_view name;
     float defaultValue = 0;
     float lowest = 0;
+
+    core::FloatBounds bounds() const { return {defaultValue, lowest}; }
 };
 
 // Keys made at run time: prefix + decimal index + suffix.
@@ -95,17 +98,23 @@ std::string purchasedKey(int index);
 std::string bikePurchasedKey(int index);
 std::string carPurchasedKey(int index);
 
-// The stored value, or the default when it is missing or out of the key's bounds.
+// The stored value read within the key's bounds.
 int getInt(const core::SettingsStore& store, const IntKey& key);
 void setInt(core::SettingsStore& store, const IntKey& key, int value);
-// Counters change by read, add, write; the first change starts from the default,
-// as does a change of a value out of bounds. Saturates instead of wrapping round.
+// Counters add to the value stored in the file, so two games on one save both
+// count; the first change starts from the default. Saturates instead of
+// wrapping round. Returns the new value.
 int addInt(core::SettingsStore& store, const IntKey& key, int delta);
+// Takes `amount` off a counter that holds at least that much; false, with
+// nothing written, when it holds less.
+bool spendInt(core::SettingsStore& store, const IntKey& key, int amount);
 // Stored booleans mean yes only when exactly 1.
 bool getFlag(const core::SettingsStore& store, const IntKey& key);
 
 float getFloat(const core::SettingsStore& store, const FloatKey& key);
 void setFloat(core::SettingsStore& store, const FloatKey& key, float value);
+// Keeps the larger of the stored value and `value`.
+void raiseFloat(core::SettingsStore& store, const FloatKey& key, float value);
 
 int getInt(const core::SettingsStore& store, const IntKeyFamily& family, int index);
 void setInt(core::SettingsStore& store, const IntKeyFamily& family, int index, int value);

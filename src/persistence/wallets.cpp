@@ -20,8 +20,11 @@ constexpr int kDevCoins = 1000;
 // saturate at the same bound the single step would.
 int subtractCoins(core::SettingsStore& store, int amount) {
     if (amount != INT_MIN) return keys::addInt(store, keys::TotalCoins, -amount);
+    auto scope = store.transaction();
     keys::addInt(store, keys::TotalCoins, INT_MAX);
-    return keys::addInt(store, keys::TotalCoins, 1);
+    const int total = keys::addInt(store, keys::TotalCoins, 1);
+    scope.commit();
+    return total;
 }
 
 // Developer shortcuts exist only in development builds: on a desktop a

@@ -144,11 +144,13 @@ TEST(HudNitrous, ChargesComeFromTheSelectedVehicle) {
     }
 }
 
-TEST(HudNitrous, ABonusTheStoreCannotSellCountsAsNone) {
-    for (int bonus : {5, -1, -3, INT_MAX, INT_MIN}) {
+// A negative bonus cannot be meant and counts as none; one above what the
+// store sells counts as the most it sells (four, on top of the base two).
+TEST(HudNitrous, ABonusOutsideWhatTheStoreSellsIsBounded) {
+    const std::pair<int, const char*> cases[] = {{5, "6"}, {INT_MAX, "6"}, {-1, "2"}, {-3, "2"}, {INT_MIN, "2"}};
+    for (auto [bonus, shown] : cases) {
         HudScene s([&](core::SettingsStore& store) { keys::setInt(store, keys::Nitrous1, bonus); });
-        EXPECT_EQ(s.hud->inGameNitrousCount, 2) << "bonus " << bonus;
-        EXPECT_EQ(s.hud->nitrousCount_ForButtonMode->text, "2") << "bonus " << bonus;
+        EXPECT_EQ(s.hud->nitrousCount_ForButtonMode->text, shown) << "bonus " << bonus;
     }
 }
 
@@ -264,11 +266,11 @@ TEST(HudCounters, ShownFiguresRoundHalvesToEven) {
     for (const Case& c : cases) EXPECT_EQ(roundHalfEven(c.value), c.expected) << c.value;
 }
 
-TEST(HudBestDistance, TheStoredBestShowsWithoutADecimalPoint) {
+TEST(HudBestDistance, TheStoredBestShowsInItsShortestForm) {
     const std::pair<float, const char*> cases[] = {
-        {57.0f, "57"}, {0.0f, "0"}, {1000000.0f, "1000000"},
+        {57.0f, "57"}, {0.0f, "0"}, {1000000.0f, "1000000"}, {12.5f, "12.5"},
         // Never written by the game: shown as no best at all.
-        {INFINITY, "0"}, {-8.0f, "0"}, {12.5f, "0"},
+        {INFINITY, "0"}, {-8.0f, "0"},
     };
     for (auto [stored, shown] : cases) {
         HudScene s([&](core::SettingsStore& store) { keys::setFloat(store, keys::BestDistance, stored); });

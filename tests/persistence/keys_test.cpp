@@ -92,9 +92,10 @@ TEST_F(KeysTest, CountersStartFromTheirDefaultAndSaturate) {
     EXPECT_EQ(keys::addInt(*store, keys::Infocount, -999999), INT_MIN);
 }
 
-// A store edited by hand can hold what the game never writes; such a value
-// reads as the default, and a counter changed from it starts from the default.
-TEST_F(KeysTest, ValuesNoWriterProducesReadAsTheDefault) {
+// A store edited by hand can hold what the game never writes: a value that
+// cannot be meant reads as the default (and a counter changed from it starts
+// there), a count above its cap reads as the cap, any finite distance is kept.
+TEST_F(KeysTest, ImplausibleValuesReadAsTheDefaultPlausibleOnesAreKept) {
     struct IntCase {
         keys::IntKey key;
         int stored;
@@ -103,7 +104,7 @@ TEST_F(KeysTest, ValuesNoWriterProducesReadAsTheDefault) {
     const IntCase ints[] = {
         {keys::TotalCoins, -1, 0},    {keys::TotalCoins, INT_MIN, 0}, {keys::TotalCoins, 0, 0},
         {keys::TotalCoins, INT_MAX, INT_MAX},
-        {keys::Nitrous1, 4, 4},       {keys::Nitrous2, 5, 0},         {keys::Nitrous3, -1, 0},
+        {keys::Nitrous1, 4, 4},       {keys::Nitrous2, 7, 4},         {keys::Nitrous3, -1, 0},
         {keys::Nitrous3, 0, 0},
         // Unknown selections are left to their readers.
         {keys::VehicleIndex, 3, 3},   {keys::GunIndex, -1, -1},
@@ -117,7 +118,7 @@ TEST_F(KeysTest, ValuesNoWriterProducesReadAsTheDefault) {
 
     const std::pair<float, float> floats[] = {
         {57.0f, 57.0f}, {0.0f, 0.0f}, {16777216.0f, 16777216.0f}, {-3.0f, 0.0f},
-        {12.4f, 0.0f},  {INFINITY, 0.0f}, {-INFINITY, 0.0f}, {NAN, 0.0f},
+        {12.4f, 12.4f}, {99.5f, 99.5f}, {INFINITY, 0.0f}, {-INFINITY, 0.0f}, {-0.5f, 0.0f},
     };
     for (auto [stored, read] : floats) {
         keys::setFloat(*store, keys::BestDistance, stored);

@@ -2,6 +2,7 @@
 
 #include "core/objects/assets.hpp"
 #include "core/objects/system_registry.hpp"
+#include "core/store/settings_store.hpp"
 
 #include <algorithm>
 
@@ -293,6 +294,8 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(TagId tag) const {
 
 void World::endOfFrame() {
     for (auto& s : systems_) s->endFrame();
+    // Writes the save refused earlier get another try every frame.
+    store_.retryPending();
     processDestructions();
     if (listsNeedCompaction_) compactLists();
     advanceSceneLoad();

@@ -6,16 +6,17 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <unordered_map>
+#include <vector>
 
 namespace core {
 
@@ -26,9 +27,13 @@ constexpr std::string_view kCreateTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float')), "
     "value NUMERIC NOT NULL)";
 constexpr int kSchemaVersion = 1;
-// Long enough to ride out an inspection with the sqlite3 shell, short enough
-// not to freeze the game for good.
-constexpr int kBusyTimeoutMs = 1000;
+// Opening happens before the first frame: long enough to ride out an
+// inspection with the sqlite3 shell.
+constexpr int kOpenWaitMs = 1000;
+// A write during play gives up this soon and stays queued for a later frame.
+constexpr int kFrameWaitMs = 2;
+// Closing is the last chance for the queue; a player quitting can wait this long.
+constexpr int kCloseWaitMs = 3000;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -52,6 +57,76 @@ struct KeyHash {
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 using Mirror = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
+
+enum class Op { Set, Add, Spend, Raise, EraseAll };
+
+struct Change {
+    Op op = Op::Set;
+    std::string key;
+    StoredValue value;  // Set: the value; Raise: the candidate float
+    int amount = 0;     // Add: the delta; Spend: what is taken off
+    IntBounds ints;
+    FloatBounds floats;
+};
+
+// The writes of one top-level call or one committed scope; they land together.
+struct Batch {
+    std::vector<Change> changes;
+    uint64_t id = 0;
+};
+
+int readInt(const StoredValue* stored, const IntBounds& bounds) {
+    if (!stored || stored->kind != Kind::Int || stored->intValue < bounds.lowest) return bounds.defaultValue;
+    return std::min(stored->intValue, bounds.highest);
+}
+
+float readFloat(const StoredValue* stored, const FloatBounds& bounds) {
+    if (!stored || stored->kind != Kind::Float) return bounds.defaultValue;
+    const float value = stored->floatValue;
+    return std::isfinite(value) && value >= bounds.lowest ? value : bounds.defaultValue;
+}
+
+int saturatingAdd(int value, int delta) {
+    const long long sum = static_cast<long long>(value) + delta;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
+// What a change makes of the current value; false for a spend the value cannot cover.
+bool changedValue(const Change& change, const StoredValue* current, StoredValue& result) {
+    switch (change.op) {
+        case Op::Set: result = change.value; return true;
+        case Op::Add: result = {Kind::Int, saturatingAdd(readInt(current, change.ints), change.amount), 0}; return true;
+        case Op::Spend: {
+            const int held = readInt(current, change.ints);
+            if (held < change.amount) return false;
+            result = {Kind::Int, held - change.amount, 0};
+            return true;
+        }
+        case Op::Raise:
+            result = {Kind::Float, 0, std::max(readFloat(current, change.floats), change.value.floatValue)};
+            return true;
+        case Op::EraseAll: return true;
+    }
+    return false;
+}
+
+void applyToMirror(Mirror& mirror, const Change& change) {
+    if (change.op == Op::EraseAll) {
+        mirror.clear();
+        return;
+    }
+    auto it = mirror.find(change.key);
+    StoredValue result;
+    // A spend was checked against the mirror when it was made.
+    Change unchecked = change;
+    if (change.op == Op::Spend) {
+        unchecked.op = Op::Add;
+        unchecked.amount = -change.amount;
+    }
+    changedValue(unchecked, it == mirror.end() ? nullptr : &it->second, result);
+    if (it != mirror.end()) it->second = result;
+    else mirror.emplace(change.key, result);
+}
 
 // A row edited outside the game may hold anything; what the game cannot have
 // written reads as the default.
@@ -103,27 +178,28 @@ int queryInt(sqlite3* db, std::string_view sql, int& number) {
     return rc;
 }
 
-Db connect(const std::string& path, std::string& why) {
+Db connect(const std::string& path, int flags, std::string& why) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
         why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         return nullptr;
     }
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), kOpenWaitMs);
     return db;
 }
 
-enum class Verdict { Ready, Empty, Damaged, Unusable };
+// Damaged: not a readable database, may be set aside. Foreign and Newer: a
+// readable database that is not ours to change. Unusable: cannot be reached
+// right now (locked, no permission, I/O trouble).
+enum class Verdict { Ready, Unstamped, Empty, Damaged, Foreign, Newer, Unusable };
 
 struct Inspection {
     Verdict verdict = Verdict::Unusable;
     std::string reason;
 };
 
-// Tells a damaged file from one that cannot be reached right now (locked, no
-// permission, I/O trouble): only the first may be set aside.
 Inspection failure(sqlite3* db, int rc) {
     const int primary = rc & 0xff;
     const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
@@ -137,15 +213,28 @@ Inspection inspect(sqlite3* db) {
 
     int version = 0;
     int objects = 0;
+    int others = 0;
     std::string table;
     for (int rc : {queryInt(db, "PRAGMA user_version", version),
                    queryInt(db, "SELECT count(*) FROM sqlite_master", objects),
+                   // The library's own tables (statistics and the like) may come with any save.
+                   queryInt(db,
+                            "SELECT count(*) FROM sqlite_master WHERE name NOT IN ('kv', 'sqlite_autoindex_kv_1') "
+                            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                            others),
                    queryText(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='kv'", table)}) {
         if (rc != SQLITE_OK) return failure(db, rc);
     }
     if (version == 0 && objects == 0) return {Verdict::Empty, {}};
-    if (version != kSchemaVersion) return {Verdict::Damaged, fmt::format("schema version {}", version)};
-    if (table != kCreateTable) return {Verdict::Damaged, table.empty() ? "no kv table" : "unexpected kv table"};
+    if (version > kSchemaVersion)
+        return {Verdict::Newer, fmt::format("written by a newer version of the game (schema version {})", version)};
+    if (table != kCreateTable || others > 0 || version < 0) {
+        const char* what = table.empty() ? "no kv table" : table != kCreateTable ? "a kv table of another shape"
+                                                                                 : "tables the game does not make";
+        return {Verdict::Foreign, fmt::format("not a Dead Mile save: {}", what)};
+    }
+    // A save restored from a text dump comes back without its version stamp.
+    if (version == 0) return {Verdict::Unstamped, {}};
     return {Verdict::Ready, {}};
 }
 
@@ -155,7 +244,7 @@ bool execute(sqlite3* db, const char* sql, std::string& why) {
     return false;
 }
 
-bool configure(sqlite3* db, bool inMemory, bool fresh, std::string& why) {
+bool configure(sqlite3* db, bool inMemory, Verdict verdict, std::string& why) {
     if (!inMemory) {
         std::string mode;
         queryText(db, "PRAGMA journal_mode=WAL", mode);
@@ -165,9 +254,15 @@ bool configure(sqlite3* db, bool inMemory, bool fresh, std::string& why) {
         }
         if (!execute(db, "PRAGMA synchronous=FULL", why)) return false;
     }
-    if (!fresh) return true;
-    const std::string create = fmt::format("BEGIN; {}; PRAGMA user_version={}; COMMIT", kCreateTable, kSchemaVersion);
-    if (execute(db, create.c_str(), why)) return true;
+    std::string setup;
+    if (verdict == Verdict::Empty) {
+        setup = fmt::format("BEGIN; {}; PRAGMA user_version={}; COMMIT", kCreateTable, kSchemaVersion);
+    } else if (verdict == Verdict::Unstamped) {
+        setup = fmt::format("PRAGMA user_version={}", kSchemaVersion);
+    } else {
+        return true;
+    }
+    if (execute(db, setup.c_str(), why)) return true;
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
@@ -196,6 +291,26 @@ bool setAside(const std::string& path, std::string& aside, std::string& why) {
     return true;
 }
 
+// Errors that say this write can never land, as opposed to "not now".
+bool refusesForGood(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_TOOBIG || primary == SQLITE_MISMATCH ||
+           primary == SQLITE_RANGE;
+}
+
+std::string describe(const Change& change) {
+    switch (change.op) {
+        case Op::Set:
+            return change.value.kind == Kind::Int ? fmt::format("{}={}", change.key, change.value.intValue)
+                                                  : fmt::format("{}={}", change.key, change.value.floatValue);
+        case Op::Add: return fmt::format("{}{:+}", change.key, change.amount);
+        case Op::Spend: return fmt::format("{}-{}", change.key, change.amount);
+        case Op::Raise: return fmt::format("{}>={}", change.key, change.value.floatValue);
+        case Op::EraseAll: return "erase all";
+    }
+    return {};
+}
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -204,30 +319,43 @@ struct SettingsStore::Impl {
     static std::unique_ptr<Impl> open(const std::string& path, Log& log, std::string& why);
 
     bool prepareStatements(std::string& why);
-    bool reload();
-    void resync();
+    bool readAll(Mirror& into);
+    void rebuildMirror();
     bool step(sqlite3_stmt* statement);
-    void write(std::string_view key, const StoredValue& value);
-    bool endScope(int scopeDepth, bool commit);
+    int run(sqlite3_stmt* statement);
+    int landChange(const Change& change, bool& refused);
+    int landQueue(std::vector<uint64_t>& refused);
+    bool land(int waitMs, std::vector<uint64_t>* refusedIds = nullptr);
+    void write(Change change);
+    uint64_t submit(std::vector<Change> changes);
 
     Log& log;
     Db db;  // declared before the statements, so it is closed after them
     Statement upsert;
     Statement eraseAll;
     Statement selectAll;
+    Statement selectOne;
+    Statement begin;
+    Statement commit;
+    Statement rollback;
     Statement savepoint;
     Statement release;
     Statement rollbackTo;
-    Mirror mirror;
-    int depth = 0;
+    Mirror stored;  // the file's values as last read
+    Mirror mirror;  // stored + queue + scopes
+    std::vector<Batch> queue;
+    std::vector<std::vector<Change>> scopes;
+    uint64_t nextBatchId = 1;
+    std::string lastFailure;  // empty while everything has landed
 };
 
 std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::open(const std::string& path, Log& log,
                                                                std::string& why) {
     const bool inMemory = path == kMemoryPath;
-    Db db = connect(path, why);
+    constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    Db db = connect(path, kFlags, why);
     if (!db) return nullptr;
-    bool fresh = true;
+    Verdict verdict = Verdict::Empty;
     if (!inMemory) {
         // Until the file is known to be ours, closing it must not fold its log in.
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -238,24 +366,29 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::open(const std::string
             if (!setAside(path, aside, why)) return nullptr;
             log.errorf("settings store {} was damaged ({}); kept it as {} and started a fresh store", path,
                        seen.reason, aside);
-            db = connect(path, why);
+            db = connect(path, kFlags, why);
             if (!db) return nullptr;
             seen = inspect(db.get());
         }
-        if (seen.verdict != Verdict::Ready && seen.verdict != Verdict::Empty) {
-            why = seen.reason;
+        if (seen.verdict != Verdict::Ready && seen.verdict != Verdict::Empty && seen.verdict != Verdict::Unstamped) {
+            why = seen.verdict == Verdict::Foreign || seen.verdict == Verdict::Newer
+                      ? seen.reason + "; left it as it was"
+                      : seen.reason;
             return nullptr;
         }
-        fresh = seen.verdict == Verdict::Empty;
+        verdict = seen.verdict;
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
-    if (!configure(db.get(), inMemory, fresh, why)) return nullptr;
+    if (!configure(db.get(), inMemory, verdict, why)) return nullptr;
+    if (verdict == Verdict::Unstamped) log.infof("settings store {} had no version stamp; stamped it", path);
+    sqlite3_busy_timeout(db.get(), kFrameWaitMs);
     auto impl = std::make_unique<Impl>(log, std::move(db));
     if (!impl->prepareStatements(why)) return nullptr;
-    if (!impl->reload()) {
+    if (!impl->readAll(impl->stored)) {
         why = sqlite3_errmsg(impl->db.get());
         return nullptr;
     }
+    impl->mirror = impl->stored;
     return impl;
 }
 
@@ -266,15 +399,24 @@ bool SettingsStore::Impl::prepareStatements(std::string& why) {
                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     eraseAll = prepare(raw, "DELETE FROM kv");
     selectAll = prepare(raw, "SELECT key, type, value FROM kv");
-    savepoint = prepare(raw, "SAVEPOINT scope");
-    release = prepare(raw, "RELEASE scope");
-    rollbackTo = prepare(raw, "ROLLBACK TO scope");
-    if (upsert && eraseAll && selectAll && savepoint && release && rollbackTo) return true;
-    why = sqlite3_errmsg(raw);
-    return false;
+    selectOne = prepare(raw, "SELECT type, value FROM kv WHERE key = ?1");
+    begin = prepare(raw, "BEGIN IMMEDIATE");
+    commit = prepare(raw, "COMMIT");
+    rollback = prepare(raw, "ROLLBACK");
+    savepoint = prepare(raw, "SAVEPOINT batch");
+    release = prepare(raw, "RELEASE batch");
+    rollbackTo = prepare(raw, "ROLLBACK TO batch");
+    for (const Statement* s : {&upsert, &eraseAll, &selectAll, &selectOne, &begin, &commit, &rollback, &savepoint,
+                               &release, &rollbackTo}) {
+        if (!*s) {
+            why = sqlite3_errmsg(raw);
+            return false;
+        }
+    }
+    return true;
 }
 
-bool SettingsStore::Impl::reload() {
+bool SettingsStore::Impl::readAll(Mirror& into) {
     Mirror fresh;
     sqlite3_stmt* row = selectAll.get();
     int rc = SQLITE_ROW;
@@ -283,66 +425,143 @@ bool SettingsStore::Impl::reload() {
     }
     sqlite3_reset(row);
     if (rc != SQLITE_DONE) return false;
-    mirror = std::move(fresh);
+    into = std::move(fresh);
     return true;
 }
 
-// After an undo the mirror must show what the table holds again.
-void SettingsStore::Impl::resync() {
-    if (!reload()) log.errorf("settings store: cannot read the stored values ({})", sqlite3_errmsg(db.get()));
+void SettingsStore::Impl::rebuildMirror() {
+    mirror = stored;
+    for (const Batch& batch : queue)
+        for (const Change& change : batch.changes) applyToMirror(mirror, change);
+    for (const auto& scope : scopes)
+        for (const Change& change : scope) applyToMirror(mirror, change);
 }
 
-bool SettingsStore::Impl::step(sqlite3_stmt* statement) {
+int SettingsStore::Impl::run(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
-void SettingsStore::Impl::write(std::string_view key, const StoredValue& value) {
+bool SettingsStore::Impl::step(sqlite3_stmt* statement) { return run(statement) == SQLITE_OK; }
+
+int SettingsStore::Impl::landChange(const Change& change, bool& refused) {
+    if (change.op == Op::EraseAll) return run(eraseAll.get());
+    StoredValue current;
+    bool found = false;
+    if (change.op != Op::Set) {
+        sqlite3_stmt* row = selectOne.get();
+        sqlite3_bind_text(row, 1, change.key.data(), static_cast<int>(change.key.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(row);
+        if (rc == SQLITE_ROW) {
+            current = decode(columnText(row, 0), row, 1);
+            found = true;
+        }
+        sqlite3_reset(row);
+        sqlite3_clear_bindings(row);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return rc;
+    }
+    StoredValue result;
+    if (!changedValue(change, found ? &current : nullptr, result)) {
+        refused = true;
+        return SQLITE_OK;
+    }
     sqlite3_stmt* statement = upsert.get();
-    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (value.kind == Kind::Int) {
+    sqlite3_bind_text(statement, 1, change.key.data(), static_cast<int>(change.key.size()), SQLITE_STATIC);
+    if (result.kind == Kind::Int) {
         sqlite3_bind_text(statement, 2, "int", 3, SQLITE_STATIC);
-        sqlite3_bind_int(statement, 3, value.intValue);
+        sqlite3_bind_int(statement, 3, result.intValue);
     } else {
         sqlite3_bind_text(statement, 2, "float", 5, SQLITE_STATIC);
-        sqlite3_bind_double(statement, 3, value.floatValue);
+        sqlite3_bind_double(statement, 3, result.floatValue);
     }
-    if (!step(statement)) {
-        log.errorf("settings store: cannot write {} ({})", key, sqlite3_errmsg(db.get()));
-        // Some failures end the whole transaction; the mirror must not keep its writes.
-        if (depth > 0 && sqlite3_get_autocommit(db.get())) resync();
-        return;
-    }
-    if (auto it = mirror.find(key); it != mirror.end()) {
-        it->second = value;
-    } else {
-        mirror.emplace(std::string(key), value);
-    }
+    return run(statement);
 }
 
-bool SettingsStore::Impl::endScope(int scopeDepth, bool commit) {
-    assert(scopeDepth == depth && "settings transaction scopes must end in reverse order");
-    (void)scopeDepth;
-    --depth;
-    if (commit) {
-        if (step(release.get())) return true;
-        log.errorf("settings store: cannot commit ({})", sqlite3_errmsg(db.get()));
+// One write transaction for the whole queue, reading each counter as stored.
+// A batch the file refuses for good is undone alone; anything else undoes all.
+int SettingsStore::Impl::landQueue(std::vector<uint64_t>& refused) {
+    if (int rc = run(begin.get()); rc != SQLITE_OK) return rc;
+    int rc = SQLITE_OK;
+    Mirror fresh;
+    for (const Batch& batch : queue) {
+        if ((rc = run(savepoint.get())) != SQLITE_OK) break;
+        bool short_ = false;
+        for (const Change& change : batch.changes) {
+            rc = landChange(change, short_);
+            if (rc != SQLITE_OK || short_) break;
+        }
+        if (short_ || refusesForGood(rc)) {
+            log.errorf("settings store: cannot write {} ({})", describe(batch.changes.front()),
+                       short_ ? "the stored value is short" : sqlite3_errmsg(db.get()));
+            refused.push_back(batch.id);
+            run(rollbackTo.get());
+            rc = SQLITE_OK;
+        } else if (rc != SQLITE_OK) {
+            break;
+        }
+        if ((rc = run(release.get())) != SQLITE_OK) break;
     }
-    step(rollbackTo.get());
-    step(release.get());
-    if (depth == 0 && !sqlite3_get_autocommit(db.get())) {
-        sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !readAll(fresh)) rc = sqlite3_errcode(db.get());
+    if (rc == SQLITE_OK) rc = run(commit.get());
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db.get())) run(rollback.get());
+        return rc;
     }
-    resync();
-    return false;
+    stored = std::move(fresh);
+    return SQLITE_OK;
+}
+
+bool SettingsStore::Impl::land(int waitMs, std::vector<uint64_t>* refusedIds) {
+    if (queue.empty()) return true;
+    if (waitMs != kFrameWaitMs) sqlite3_busy_timeout(db.get(), waitMs);
+    std::vector<uint64_t> refused;
+    const int rc = landQueue(refused);
+    if (waitMs != kFrameWaitMs) sqlite3_busy_timeout(db.get(), kFrameWaitMs);
+    if (rc != SQLITE_OK) {
+        const std::string reason = sqlite3_errstr(rc);
+        if (lastFailure.empty())
+            log.warningf("settings store: cannot save now ({}); keeping {} change(s) and trying again", reason,
+                         queue.size());
+        lastFailure = reason;
+        return false;
+    }
+    if (!lastFailure.empty()) log.infof("settings store: saved the {} change(s) kept since it failed", queue.size());
+    lastFailure.clear();
+    queue.clear();
+    rebuildMirror();
+    if (refusedIds) *refusedIds = std::move(refused);
+    return true;
+}
+
+uint64_t SettingsStore::Impl::submit(std::vector<Change> changes) {
+    const uint64_t id = nextBatchId++;
+    queue.push_back({std::move(changes), id});
+    land(kFrameWaitMs);
+    return id;
+}
+
+void SettingsStore::Impl::write(Change change) {
+    applyToMirror(mirror, change);
+    if (!scopes.empty()) {
+        scopes.back().push_back(std::move(change));
+        return;
+    }
+    std::vector<Change> single;
+    single.push_back(std::move(change));
+    submit(std::move(single));
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SettingsStore::~SettingsStore() {
-    assert(impl_->depth == 0 && "a settings transaction scope outlived its store");
+    assert(impl_->scopes.empty() && "a settings transaction scope outlived its store");
+    if (impl_->land(kCloseWaitMs)) return;
+    std::string lost;
+    for (const Batch& batch : impl_->queue)
+        for (const Change& change : batch.changes) lost += (lost.empty() ? "" : ", ") + describe(change);
+    impl_->log.errorf("settings store: could not save before closing ({}); lost {}", impl_->lastFailure, lost);
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, Log& log) {
@@ -376,6 +595,13 @@ bool SettingsStore::canUse(const std::string& path, std::string& why) {
         why = fmt::format("folder {} is not writable", folder);
     } else if (fs::exists(status) && access(path.c_str(), R_OK | W_OK) != 0) {
         why = fmt::format("{} is not readable and writable", path);
+    } else if (fs::exists(status) && fs::file_size(path, ec) > 0) {
+        // Another program's database, or a newer game's save, is refused before anything touches it.
+        std::string unused;
+        Db db = connect(path, SQLITE_OPEN_READONLY, unused);
+        const Inspection seen = db ? inspect(db.get()) : Inspection{};
+        if (seen.verdict != Verdict::Foreign && seen.verdict != Verdict::Newer) return true;
+        why = fmt::format("{} is {}", path, seen.reason);
     } else {
         return true;
     }
@@ -400,22 +626,58 @@ float SettingsStore::getFloat(std::string_view key, float def) const {
     return it != impl_->mirror.end() && it->second.kind == Kind::Float ? it->second.floatValue : def;
 }
 
-bool SettingsStore::hasKey(std::string_view key) const { return impl_->mirror.contains(key); }
-
-void SettingsStore::setInt(std::string_view key, int value) { impl_->write(key, {Kind::Int, value, 0}); }
-
-void SettingsStore::setFloat(std::string_view key, float value) { impl_->write(key, {Kind::Float, 0, value}); }
-
-void SettingsStore::deleteAll() {
-    if (impl_->step(impl_->eraseAll.get())) {
-        impl_->mirror.clear();
-    } else {
-        impl_->log.errorf("settings store: cannot erase ({})", sqlite3_errmsg(impl_->db.get()));
-    }
+int SettingsStore::getInt(std::string_view key, const IntBounds& bounds) const {
+    const auto it = impl_->mirror.find(key);
+    return readInt(it == impl_->mirror.end() ? nullptr : &it->second, bounds);
 }
 
+float SettingsStore::getFloat(std::string_view key, const FloatBounds& bounds) const {
+    const auto it = impl_->mirror.find(key);
+    return readFloat(it == impl_->mirror.end() ? nullptr : &it->second, bounds);
+}
+
+bool SettingsStore::hasKey(std::string_view key) const { return impl_->mirror.contains(key); }
+
+void SettingsStore::setInt(std::string_view key, int value) {
+    impl_->write({Op::Set, std::string(key), {Kind::Int, value, 0}});
+}
+
+void SettingsStore::setFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        impl_->log.errorf("settings store: cannot write {} (not a number)", key);
+        return;
+    }
+    impl_->write({Op::Set, std::string(key), {Kind::Float, 0, value}});
+}
+
+int SettingsStore::addInt(std::string_view key, int delta, const IntBounds& bounds) {
+    impl_->write({Op::Add, std::string(key), {}, delta, bounds});
+    return getInt(key, bounds);
+}
+
+bool SettingsStore::spendInt(std::string_view key, int amount, const IntBounds& bounds) {
+    if (getInt(key, bounds) < amount) return false;
+    auto scope = transaction();
+    impl_->write({Op::Spend, std::string(key), {}, amount, bounds});
+    return scope.commit();
+}
+
+void SettingsStore::raiseFloat(std::string_view key, float value, const FloatBounds& bounds) {
+    if (std::isnan(value)) {
+        impl_->log.errorf("settings store: cannot write {} (not a number)", key);
+        return;
+    }
+    impl_->write({Op::Raise, std::string(key), {Kind::Float, 0, value}, 0, {}, bounds});
+}
+
+void SettingsStore::deleteAll() { impl_->write({Op::EraseAll}); }
+
+void SettingsStore::retryPending() { impl_->land(kFrameWaitMs); }
+
+bool SettingsStore::hasUnsavedChanges() const { return !impl_->queue.empty(); }
+
 void SettingsStore::save() {
-    if (impl_->depth > 0) return;
+    if (!impl_->scopes.empty() || !impl_->queue.empty()) return;
     // Passive: never waits for a reader, so a save cannot stall a frame.
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) impl_->log.warningf("settings store: cannot checkpoint ({})", sqlite3_errstr(rc));
@@ -424,22 +686,36 @@ void SettingsStore::save() {
 SettingsStore::Transaction SettingsStore::transaction() { return Transaction(*this); }
 
 SettingsStore::Transaction::Transaction(SettingsStore& store) : store_(store) {
-    Impl& impl = *store_.impl_;
-    if (impl.step(impl.savepoint.get())) {
-        depth_ = ++impl.depth;
-    } else {
-        impl.log.errorf("settings store: cannot start a transaction ({})", sqlite3_errmsg(impl.db.get()));
-    }
+    store_.impl_->scopes.emplace_back();
+    depth_ = static_cast<int>(store_.impl_->scopes.size());
 }
 
 SettingsStore::Transaction::~Transaction() {
-    if (!finished_ && depth_ > 0) store_.impl_->endScope(depth_, false);
+    if (finished_) return;
+    Impl& impl = *store_.impl_;
+    assert(depth_ == static_cast<int>(impl.scopes.size()) && "settings transaction scopes must end in reverse order");
+    impl.scopes.pop_back();
+    impl.rebuildMirror();
 }
 
 bool SettingsStore::Transaction::commit() {
     assert(!finished_ && "a settings transaction scope was committed twice");
+    Impl& impl = *store_.impl_;
+    assert(depth_ == static_cast<int>(impl.scopes.size()) && "settings transaction scopes must end in reverse order");
     finished_ = true;
-    return depth_ > 0 && store_.impl_->endScope(depth_, true);
+    std::vector<Change> changes = std::move(impl.scopes.back());
+    impl.scopes.pop_back();
+    if (!impl.scopes.empty()) {
+        auto& outer = impl.scopes.back();
+        outer.insert(outer.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+        return true;
+    }
+    if (changes.empty()) return true;
+    const uint64_t id = impl.nextBatchId++;
+    impl.queue.push_back({std::move(changes), id});
+    std::vector<uint64_t> refused;
+    if (!impl.land(kFrameWaitMs, &refused)) return true;
+    return std::find(refused.begin(), refused.end(), id) == refused.end();
 }
 
 }  // namespace core

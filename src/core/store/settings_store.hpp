@@ -1,9 +1,16 @@
 #pragma once
 // Int and float values under string keys, kept in SQLite. Every write outside a
-// transaction scope is committed (and synced) before the call returns, so a crash
-// never loses an acknowledged write. Reads come from an in-memory mirror of the
-// table: they are far too frequent (every frame) to pay a database round trip.
-// The mirror assumes this process is the store's only writer while it runs.
+// transaction scope is committed (and synced) before the call returns when the
+// file lets it, so a crash never loses an acknowledged write. A write the file
+// refuses for now (locked by another program, disk full) stays queued in memory,
+// in order, and is retried on later frames and when the store closes; no call
+// waits on the file for more than a few milliseconds.
+//
+// Reads come from an in-memory mirror: what the file held when this store last
+// wrote to it, with the queued and open-scope writes on top. Counters change
+// through addInt(), which adds to the value stored in the file inside the write
+// transaction, so another process writing the same file loses nothing.
+#include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,19 +19,37 @@ namespace core {
 
 class Log;
 
+// How a counter reads a stored value: a missing one, or one below `lowest`
+// (which the game never writes), reads as the default; one above `highest`
+// (a cap the game lowered, a hand edit) reads as the highest.
+struct IntBounds {
+    int defaultValue = 0;
+    int lowest = INT_MIN;
+    int highest = INT_MAX;
+};
+
+// A float reads as itself when finite and at least `lowest`, else as the default.
+struct FloatBounds {
+    float defaultValue = 0;
+    float lowest = 0;
+};
+
 class SettingsStore {
 public:
-    // Writes inside a scope become durable together. A scope destroyed without
-    // commit() undoes its writes. Nested scopes join the outer one: an inner
-    // commit() hands its writes to the outer scope, an inner scope left without
-    // commit() undoes only its own writes. Scopes end in reverse order of creation.
+    // Writes inside a scope land together, in one transaction. A scope destroyed
+    // without commit() undoes its writes. Nested scopes join the outer one: an
+    // inner commit() hands its writes to the outer scope, an inner scope left
+    // without commit() undoes only its own writes. Scopes end in reverse order
+    // of creation.
     class Transaction {
     public:
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
 
-        // False when the writes could not be committed; they are undone then.
+        // False only when a spendInt() inside the scope was refused by the
+        // file; the writes are undone then. Writes the file cannot take yet
+        // stay queued and count as committed.
         bool commit();
 
     private:
@@ -32,15 +57,18 @@ public:
         explicit Transaction(SettingsStore& store);
 
         SettingsStore& store_;
-        int depth_ = 0;  // 0: the scope could not be opened
+        int depth_ = 0;
         bool finished_ = false;
     };
 
-    // Never null. A damaged file at `path` is renamed aside to
-    // "<path>.damaged-<unix time>" (with its -wal and -shm) and a fresh store is
-    // made in its place. A path that cannot hold a store gives an in-memory store
-    // and an error line; call canUse() first to refuse such a path instead.
-    // ":memory:" is a throwaway store. `log` must outlive the store.
+    // Never null. A file at `path` that is not a readable SQLite database (or
+    // fails its integrity check) is renamed aside to "<path>.damaged-<unix
+    // time>" (with its -wal and -shm) and a fresh store is made in its place.
+    // A readable database that is not a save of this game, or one written by a
+    // newer version, is left exactly as it was; like any path that cannot hold
+    // a store, it gives an in-memory store and an error line. Call canUse()
+    // first to refuse such a path instead. ":memory:" is a throwaway store.
+    // `log` must outlive the store.
     static std::unique_ptr<SettingsStore> open(const std::string& path, Log& log);
 
     // Whether a store can be kept at `path`; `why` says what is wrong when not.
@@ -49,6 +77,8 @@ public:
     // settings.db in the user's preference folder; empty when there is none.
     static std::string defaultPath();
 
+    // Tries the queued writes one last time, waiting up to a few seconds for a
+    // locked file; what still cannot land is named in an error line.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -56,11 +86,30 @@ public:
     // A missing key, or one stored with the other type, reads as `def`.
     int getInt(std::string_view key, int def = 0) const;
     float getFloat(std::string_view key, float def = 0) const;
+    int getInt(std::string_view key, const IntBounds& bounds) const;
+    float getFloat(std::string_view key, const FloatBounds& bounds) const;
     bool hasKey(std::string_view key) const;
 
     void setInt(std::string_view key, int value);
+    // Not-a-number cannot be stored: it is refused with an error line.
     void setFloat(std::string_view key, float value);
+    // Adds to the value as stored when the write lands (read as `bounds` says);
+    // saturates instead of wrapping round. Returns the value as read now.
+    int addInt(std::string_view key, int delta, const IntBounds& bounds = {});
+    // Takes `amount` off a counter when it holds at least that much. False,
+    // with nothing written, when the value read now is short; when the write
+    // lands later and the stored value is short then, the whole scope it was
+    // written in is refused and undone (another game spent the coins first).
+    bool spendInt(std::string_view key, int amount, const IntBounds& bounds = {});
+    // Keeps the larger of the stored value and `value` (a best distance).
+    void raiseFloat(std::string_view key, float value, const FloatBounds& bounds = {});
     void deleteAll();
+
+    // Lands the queued writes if the file takes them now; never waits more
+    // than a few milliseconds. The world calls it every frame.
+    void retryPending();
+    // Writes acknowledged to the game that the file does not hold yet.
+    bool hasUnsavedChanges() const;
 
     // Moves the log's contents into the main file. Writes are durable without
     // it; inside a transaction scope it does nothing.

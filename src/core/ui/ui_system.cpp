@@ -1,5 +1,7 @@
 #include "core/ui/ui_system.hpp"
 
+#include "core/store/settings_store.hpp"
+
 #include "core/objects/assets.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/input/input.hpp"
@@ -279,8 +281,9 @@ void Ui::drawTextMeshes(const Mat4& viewProjection) {
 
 void Ui::render() {
     activityIndicator.advance(world_.time.unscaledDeltaTime);
+    unsavedNotice.advance(world_.time.unscaledDeltaTime, world_.store().hasUnsavedChanges());
     if (!world_.system<RenderSystem>().drawing()) return;
-    if (canvases_.empty() && textMeshes_.empty() && !activityIndicator.visible()) return;
+    if (canvases_.empty() && textMeshes_.empty() && !activityIndicator.visible() && !unsavedNotice.visible()) return;
     ensureAtlasTexture();
     SpriteBatch& batch = spriteBatch(world_);
     painter_.setTarget(batch, &font(), atlasTexture_);
@@ -294,6 +297,11 @@ void Ui::render() {
         batch.begin(kIndicatorLayer);
         activityIndicator.paint(painter_, batch.screenSize(),
                                 canvasScale(batch.screenSize(), kReferenceResolution, 0.5f));
+        batch.end();
+    }
+    if (unsavedNotice.visible()) {
+        batch.begin(kIndicatorLayer);
+        unsavedNotice.paint(painter_, batch.screenSize(), canvasScale(batch.screenSize(), kReferenceResolution, 0.5f));
         batch.end();
     }
     syncAtlas();

@@ -1,7 +1,7 @@
 #pragma once
 // The UI engine system: lays the canvases out, hands this frame's pointer
 // presses to the topmost raycast target, and draws every canvas, 3D text and
-// the activity indicator into the sprite batch. Layout and hit-testing need
+// the activity indicator and the unsaved-progress notice into the sprite batch. Layout and hit-testing need
 // no GL, so headless runs press buttons exactly as a window does.
 #include "core/objects/engine_system.hpp"
 #include "core/objects/object.hpp"
@@ -9,6 +9,7 @@
 #include "core/ui/ui_font.hpp"
 #include "core/ui/ui_layout.hpp"
 #include "core/ui/ui_painter.hpp"
+#include "core/ui/ui_unsaved_notice.hpp"
 
 #include <array>
 #include <memory>
@@ -59,6 +60,7 @@ public:
     void syncAtlas();
 
     ActivityIndicator activityIndicator;
+    UnsavedNotice unsavedNotice;
 
     void afterInput() override;
     void render() override;

@@ -1,6 +1,10 @@
 #include "core/store/settings_store.hpp"
 
 #include "core/platform/log.hpp"
+#include "core/objects/world.hpp"
+#include "core/store/instance_lock.hpp"
+#include "core/ui/ui_system.hpp"
+#include "persistence/keys.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -275,16 +279,6 @@ struct DamagedCase {
 const DamagedCase kDamagedCases[] = {
     {"garbage bytes", [](const std::string& path) { writeFile(path, std::string(3000, '\x5a')); }},
     {"torn header", [](const std::string& path) { writeFile(path, std::string("SQLite format 3\0", 16) + "junk"); }},
-    {"another program's database",
-     [](const std::string& path) { runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
-    {"settings table of another shape",
-     [](const std::string& path) { runSql(path, "CREATE TABLE kv(key TEXT, value TEXT); PRAGMA user_version=1"); }},
-    {"newer schema version",
-     [](const std::string& path) {
-         core::Log quiet;
-         SettingsStore::open(path, quiet)->setInt("level", 4);
-         runSql(path, "PRAGMA user_version=2");
-     }},
     {"corrupted page",
      [](const std::string& path) {
          {
@@ -328,6 +322,215 @@ TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndAFreshStoreTakesItsPlace) {
         EXPECT_EQ(store->getInt("level"), 3);
         EXPECT_EQ(capture->lines.size(), 1u);
     }
+}
+
+// Each case leaves at `path` a readable database the game must not touch.
+const DamagedCase kRefusedCases[] = {
+    {"another program's database",
+     [](const std::string& path) { runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+    {"a save with an extra column",
+     [](const std::string& path) {
+         runSql(path,
+                "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float')), "
+                "value NUMERIC NOT NULL, note TEXT); PRAGMA user_version=1");
+     }},
+    {"a save with retyped columns",
+     [](const std::string& path) { runSql(path, "CREATE TABLE kv(key TEXT, value TEXT); PRAGMA user_version=1"); }},
+    {"a save with another program's table beside it",
+     [](const std::string& path) {
+         core::Log quiet;
+         SettingsStore::open(path, quiet)->setInt("level", 4);
+         runSql(path, "PRAGMA journal_mode=DELETE; CREATE TABLE scores(name TEXT)");
+     }},
+};
+
+TEST_F(SettingsStoreTest, ReadableDatabaseThatIsNotASaveIsRefusedAndLeftAsItWas) {
+    std::vector<std::pair<DamagedCase, std::string>> cases;
+    for (const DamagedCase& c : kRefusedCases) cases.emplace_back(c, "not a Dead Mile save");
+    cases.emplace_back(DamagedCase{"newer schema version",
+                                   [](const std::string& path) {
+                                       core::Log quiet;
+                                       SettingsStore::open(path, quiet)->setInt("level", 4);
+                                       runSql(path, "PRAGMA journal_mode=DELETE; PRAGMA user_version=2");
+                                   }},
+                       "written by a newer version");
+    for (const auto& [c, reason] : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        capture->lines.clear();
+        c.make(path);
+        const std::string bytes = readFile(path);
+        const std::vector<std::string> before = filesIn(folder);
+
+        std::string why;
+        EXPECT_FALSE(SettingsStore::canUse(path, why));
+        EXPECT_NE(why.find(reason), std::string::npos) << why;
+        {
+            auto store = open();
+            store->setInt("level", 3);  // a throwaway store takes it
+            EXPECT_EQ(store->getInt("level"), 3);
+        }
+        ASSERT_EQ(capture->lines.size(), 1u);
+        EXPECT_NE(capture->lines[0].find(reason), std::string::npos) << capture->lines[0];
+        EXPECT_NE(capture->lines[0].find(path), std::string::npos) << capture->lines[0];
+        EXPECT_TRUE(readFile(path) == bytes);
+        EXPECT_EQ(filesIn(folder), before);
+    }
+}
+
+// A save restored with the shell's .dump comes back without its version stamp.
+TEST_F(SettingsStoreTest, SaveWithoutItsVersionStampIsUsedAndStamped) {
+    runSql(path,
+           "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float')), "
+           "value NUMERIC NOT NULL); INSERT INTO kv VALUES('TotalCoins', 'int', 1250), ('BestDistance', 'float', 88)");
+    std::string why;
+    EXPECT_TRUE(SettingsStore::canUse(path, why)) << why;
+    {
+        auto store = open();
+        EXPECT_EQ(store->getInt("TotalCoins"), 1250);
+        EXPECT_EQ(store->getFloat("BestDistance"), 88.0f);
+        store->setInt("level", 2);
+    }
+    EXPECT_TRUE(damagedFiles().empty());
+    EXPECT_EQ(capture->count("cannot be used"), 0u);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &row, nullptr);
+    ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(row, 0), 1);
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    EXPECT_EQ(open()->getInt("level"), 2);
+}
+
+// Two games on one save each bank onto the total they read at start.
+TEST_F(SettingsStoreTest, CountersAddToTheStoredValueSoTwoWritersBothCount) {
+    open()->setInt("TotalCoins", 1000);
+    auto first = open();
+    auto second = open();
+    EXPECT_EQ(keys::getInt(*first, keys::TotalCoins), 1000);
+    EXPECT_EQ(keys::getInt(*second, keys::TotalCoins), 1000);
+    keys::addInt(*first, keys::TotalCoins, 605);
+    keys::addInt(*second, keys::TotalCoins, 640);
+    keys::addInt(*first, keys::Infocount, 1);
+    keys::addInt(*second, keys::Infocount, 1);
+    first.reset();
+    second.reset();
+    auto store = open();
+    EXPECT_EQ(keys::getInt(*store, keys::TotalCoins), 2245);
+    EXPECT_EQ(keys::getInt(*store, keys::Infocount), 2);
+}
+
+TEST_F(SettingsStoreTest, SpendIsCheckedAgainstTheStoredValue) {
+    open()->setInt("TotalCoins", 300);
+    auto first = open();
+    auto second = open();
+    EXPECT_TRUE(keys::spendInt(*first, keys::TotalCoins, 200));
+    EXPECT_EQ(keys::getInt(*first, keys::TotalCoins), 100);
+    EXPECT_FALSE(keys::spendInt(*first, keys::TotalCoins, 150)) << "the copy shows too little";
+
+    // The second game still shows 300; the file holds 100, so its purchase is refused whole.
+    {
+        auto purchase = second->transaction();
+        EXPECT_TRUE(keys::spendInt(*second, keys::TotalCoins, 250));
+        second->setInt("isPlayer2Purchased", 1);
+        EXPECT_FALSE(purchase.commit());
+    }
+    EXPECT_EQ(keys::getInt(*second, keys::TotalCoins), 100);
+    EXPECT_FALSE(second->hasKey("isPlayer2Purchased"));
+    EXPECT_EQ(capture->count("the stored value is short"), 1u);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(keys::getInt(*open(), keys::TotalCoins), 100);
+}
+
+// Another program holds the write lock: nothing waits for it, nothing is dropped.
+TEST_F(SettingsStoreTest, WritesTheFileRefusesStayQueuedInOrderUntilItTakesThem) {
+    auto store = open();
+    keys::setInt(*store, keys::TotalCoins, 1000);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    keys::addInt(*store, keys::TotalCoins, 535);
+    store->setInt("level", 2);
+    store->setInt("level", 3);
+    store->retryPending();
+    EXPECT_TRUE(store->hasUnsavedChanges());
+    EXPECT_EQ(keys::getInt(*store, keys::TotalCoins), 1535) << "the game sees its own writes";
+    EXPECT_EQ(store->getInt("level"), 3);
+    EXPECT_EQ(capture->count("cannot save now"), 1u) << "said once, not on every retry";
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    store->retryPending();
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    store.reset();
+    auto reopened = open();
+    EXPECT_EQ(keys::getInt(*reopened, keys::TotalCoins), 1535);
+    EXPECT_EQ(reopened->getInt("level"), 3);
+}
+
+TEST_F(SettingsStoreTest, PlayerIsToldWhileProgressWaitsAndLaterFramesLandIt) {
+    auto store = open();
+    core::World world(log, *store);
+    const core::UnsavedNotice& notice = world.system<core::Ui>().unsavedNotice;
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    keys::addInt(*store, keys::TotalCoins, 535);
+    world.stepSeconds(core::UnsavedNotice::kShowAfterSeconds - 0.5);
+    EXPECT_FALSE(notice.visible()) << "a short wait goes unmentioned";
+    world.stepSeconds(1);
+    EXPECT_TRUE(notice.visible());
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    world.step();
+    world.step();
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_FALSE(notice.visible());
+    EXPECT_EQ(keys::getInt(*SettingsStore::open(path, log), keys::TotalCoins), 535);
+}
+
+TEST_F(SettingsStoreTest, QueuedWritesLandWhenTheStoreCloses) {
+    auto store = open();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    keys::addInt(*store, keys::TotalCoins, 535);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    store.reset();
+    EXPECT_EQ(keys::getInt(*open(), keys::TotalCoins), 535);
+}
+
+TEST_F(SettingsStoreTest, SecondGameOnASaveSaysSoAndKeepsNothing) {
+    open()->setInt("TotalCoins", 40);
+    core::SessionStore first = core::openSessionStore(path, log);
+    ASSERT_TRUE(first.lock);
+    EXPECT_TRUE(capture->lines.empty());
+
+    core::SessionStore second = core::openSessionStore(path, log);
+    EXPECT_FALSE(second.lock);
+    ASSERT_EQ(capture->lines.size(), 1u);
+    EXPECT_NE(capture->lines[0].find("is in use (another Dead Mile (process " + std::to_string(getpid())),
+              std::string::npos)
+        << capture->lines[0];
+    EXPECT_NE(capture->lines[0].find("throwaway"), std::string::npos);
+    EXPECT_FALSE(second.store->hasKey("TotalCoins"));
+    second.store->setInt("TotalCoins", 9999);
+    second = {};
+
+    first.store->setInt("level", 5);
+    first = {};
+    core::SessionStore third = core::openSessionStore(path, log);
+    EXPECT_TRUE(third.lock) << "the lock goes with the game that held it";
+    EXPECT_EQ(third.store->getInt("TotalCoins"), 40);
+    EXPECT_EQ(third.store->getInt("level"), 5);
 }
 
 TEST_F(SettingsStoreTest, DamagedFileKeepsItsCompanionsAndEarlierDamageIsNotOverwritten) {
