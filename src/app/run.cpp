@@ -8,6 +8,7 @@
 #include "core/objects/report.hpp"
 #include "core/render/screenshot.hpp"
 #include "core/input/sdl_input.hpp"
+#include "core/store/instance_lock.hpp"
 #include "core/store/settings_store.hpp"
 #include "core/platform/window.hpp"
 #include "core/objects/world.hpp"
@@ -71,21 +72,21 @@ struct InputSources {
     std::ofstream record;
 };
 
-// Null (and logged) when the store cannot be used.
-std::unique_ptr<core::SettingsStore> openStoreAndLog(const Options& options, core::Log& log) {
+// No store (and logged) when the path cannot be used.
+core::SessionStore openStoreAndLog(const Options& options, core::Log& log) {
     log.addSink(std::make_shared<core::ConsoleSink>());
     std::string storePath = options.storePath.empty() ? core::SettingsStore::defaultPath() : options.storePath;
     std::string why;
     if (!core::SettingsStore::canUse(storePath, why)) {
         log.errorf("cannot use the settings store {}: {}", storePath, why);
-        return nullptr;
+        return {};
     }
-    auto store = core::SettingsStore::open(storePath, log);
+    core::SessionStore session = core::openSessionStore(storePath, log);
     // A player's run keeps its log beside the save; tools and tests keep theirs on the console.
     if (options.storePath.empty() && !storePath.empty())
         log.addSink(std::make_shared<core::FileSink>(
             std::filesystem::path(storePath).replace_filename("dead-mile.log").string()));
-    return store;
+    return session;
 }
 
 // False (and logged) when a window was wanted and could not be opened.
@@ -218,15 +219,16 @@ int writeOutputs(const Options& options, core::World& world, const FrameStats& s
 
 int run(const Options& options) {
     core::Log log;
-    auto store = openStoreAndLog(options, log);
-    if (!store) return 2;
+    const core::SessionStore session = openStoreAndLog(options, log);
+    if (!session.store) return 2;
+    core::SettingsStore& store = *session.store;
 
     const bool headless = options.headless || options.checkAssets;
     // The window goes before the world: the world's teardown still frees GL objects.
     std::unique_ptr<core::Window> window;
     if (!openWindow(options, headless, log, window)) return 2;
 
-    core::World world(log, *store, worldOptionsOf(options, headless));
+    core::World world(log, store, worldOptionsOf(options, headless));
     configureRendering(options, window.get(), world);
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
 
@@ -242,7 +244,7 @@ int run(const Options& options) {
     FrameStats stats;
     const double wallSeconds = runLoop(options, window.get(), world, sources.realClock, stats);
     if (int code = writeOutputs(options, world, stats, wallSeconds, log)) return code;
-    store->save();
+    store.save();
     return 0;
 }
 
