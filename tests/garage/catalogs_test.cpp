@@ -91,9 +91,10 @@ TEST(Selectors, NextAndPreviousWrapRoundTheModels) {
         else g.openGuns();
         g.press(s->panel + "/Previous");
         for (int i = 0; i < 3; ++i) EXPECT_EQ(g.shown(s->model(i)), i == 2);
-        if (s == &kVehicleSelector)
+        if (s == &kVehicleSelector) {
             for (int i = 0; i < 3; ++i)
                 EXPECT_EQ(g.shown(kVehicleModels + "/Nitrous" + std::to_string(i)), i == 2) << "nitrous " << i;
+        }
         g.press(s->panel + "/Next");
         for (int i = 0; i < 3; ++i) EXPECT_EQ(g.shown(s->model(i)), i == 0);
     }
