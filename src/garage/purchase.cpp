@@ -22,9 +22,9 @@ PurchaseResult purchase(core::SettingsStore& store, const std::function<std::opt
     core::SettingsStore::Transaction transaction = store.transaction();
     const std::optional<int> cost = price(store);
     if (!cost || *cost < 0) return PurchaseResult::NothingToBuy;
-    if (keys::getInt(store, keys::TotalCoins) < *cost) return PurchaseResult::TooFewCoins;
+    // The spend checks the total as stored, not any copy of it.
+    if (!keys::spendInt(store, keys::TotalCoins, *cost)) return PurchaseResult::TooFewCoins;
     grant(store);
-    keys::addInt(store, keys::TotalCoins, -*cost);
     return transaction.commit() ? PurchaseResult::Bought : PurchaseResult::NotSaved;
 }
 

@@ -16,7 +16,7 @@ enum class PurchaseResult {
     Bought,
     TooFewCoins,   // the stored total is below the price; nothing changed
     NothingToBuy,  // no price: already owned, sold out or not for sale
-    NotSaved,      // the store refused the commit; nothing changed
+    NotSaved,      // the file refused the spend (another game spent first); nothing changed
 };
 
 // `price` reads the price inside the transaction (nullopt: nothing to buy);
