@@ -1,5 +1,7 @@
 // A whole run of "highWayGameplay" under the autoplay driver, headless: frame
 // cost with the zombies the run spawns, and with ten times as many alive.
+#include "app/game_systems.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/platform/log.hpp"
 #include "core/render/renderer.hpp"
@@ -22,10 +24,17 @@ struct Run {
         core::WorldOptions options;
         options.autoplay = true;
         world = std::make_unique<core::World>(log, *store, options);
+        app::installGameSystems(*world);
         world->system<core::RenderSystem>().drawWhenHeadless = false;
         driver = std::make_unique<AutoplayDriver>(*world, 7);
         world->input.setSource(driver.get());
         loaded = world->loadSceneNow("highWayGameplay");
+    }
+    // The next run starts from the game's declared class-wide values.
+    ~Run() {
+        driver.reset();
+        world.reset();
+        core::resetClassWideValues();
     }
 
     // Each zombie the run spawns brings factor - 1 copies of its kind beside it.

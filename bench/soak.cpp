@@ -5,6 +5,7 @@
 //
 //   build/release/bench/bench_soak --minutes 60 > soak.jsonl
 #include "app/frame_stats.hpp"
+#include "app/game_systems.hpp"
 #include "core/objects/world.hpp"
 #include "core/platform/log.hpp"
 #include "core/render/renderer.hpp"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     options.autoplay = true;
     options.seed = seed;
     core::World world(log, *store, options);
+    app::installGameSystems(world);
     world.system<core::RenderSystem>().drawWhenHeadless = false;
 
     app::FrameStats stats;

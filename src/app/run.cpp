@@ -2,6 +2,7 @@
 
 #include "app/check_assets.hpp"
 #include "app/frame_stats.hpp"
+#include "app/game_systems.hpp"
 #include "core/objects/assets.hpp"
 #include "core/platform/device.hpp"
 #include "core/render/renderer.hpp"
@@ -229,6 +230,7 @@ int run(const Options& options) {
     if (!openWindow(options, headless, log, window)) return 2;
 
     core::World world(log, store, worldOptionsOf(options, headless));
+    installGameSystems(world);
     configureRendering(options, window.get(), world);
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
 

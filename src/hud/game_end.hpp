@@ -2,6 +2,7 @@
 // The end-of-run score card: banks the run's cash, records a better best
 // distance and counts the four figures up one after another.
 #include "core/animation/animation_curve.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/math/math.hpp"
@@ -40,6 +41,7 @@ public:
     scorecardstates presentstate = scorecardstates::show_coins;
     // Raised once, with no arguments, when the buttons show; nothing subscribes today.
     static inline std::vector<std::function<void()>> showAds;
+    static inline const core::ClassWideReset showAdsReset{showAds};
     bool isAchivedNewBest = false;
 
     void Start() override;

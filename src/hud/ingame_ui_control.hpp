@@ -1,6 +1,7 @@
 #pragma once
 // The heads-up display of a run: counters, health bar, the on-screen buttons,
 // the nitrous boost and the hand-over to the score card when the vehicle dies.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/ui/text.hpp"
@@ -29,6 +30,7 @@ public:
     core::Ref<core::Text> distanceCountText;
     core::Ref<core::Text> bestDistancecount;
     static inline core::Ref<Tovik_IngameUiControl> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
     bool isN2o = false;
     core::Ref<core::Text> nitrousCount_ForButtonMode;
     core::Ref<core::Text> nitrousCount_ForAccelarationMode;

@@ -3,12 +3,14 @@
 // menus (a UI text), TotalCoins for the bike-era store screens (a 3D text).
 // Both keep a copy for affordability checks and refresh it only after their own
 // changes; callers compare the price with the copy before they subtract.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/ui/text.hpp"
 
 class TotalCoins2 : public core::Behaviour {
 public:
     static inline core::Ref<TotalCoins2> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
     core::Ref<core::Text> TotalCoinstext;
     int totalCoins = 0;
 
@@ -38,6 +40,7 @@ public:
     int totalCoins = 0;
     core::Ref<core::TextMesh> coinsTxt;
     static inline core::Ref<TotalCoins> staticInstance;
+    static inline const core::ClassWideReset staticInstanceReset{staticInstance};
 
     void Start() override;
     void Update() override;

@@ -2,6 +2,7 @@
 // The camera rig: follow the vehicle, shake, ease the field of view, and hold
 // an animated menu camera still.
 #include "core/animation/animator.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/math/math.hpp"
 #include "core/objects/object.hpp"
@@ -22,9 +23,11 @@ class PlayerCamera : public core::Behaviour {
 public:
     // Both outlive scenes; the next scene's vehicle and camera set them again.
     static inline core::Ref<core::GameObject> targetTrans;
+    static inline const core::ClassWideReset targetTransReset{targetTrans};
     core::Vec3 offset{0};
     float speed = 1;
     static inline CameraStates currentCamState = CameraStates::intro;
+    static inline const core::ClassWideReset currentCamStateReset{currentCamState};
     core::Ref<core::GameObject> thisTransform;
 
     void Start() override;
@@ -41,6 +44,7 @@ public:
     float decreaseFactor = 1;
     core::Vec3 originalPos{0};
     static inline core::Ref<CameraShake> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
 
     void Awake() override;
     void OnEnable() override;
@@ -57,6 +61,7 @@ public:
     float currentFOV = 0;
     float incrementCount = 0;
     static inline core::Ref<CameraFieldOfViewChange> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
 
     void Start() override;
     void Update() override;

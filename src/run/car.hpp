@@ -1,6 +1,7 @@
 #pragma once
 // A physics-driven vehicle on four wheel colliders, steered by the tilt.
 #include "core/animation/animation_curve.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/physics/physics.hpp"
@@ -19,6 +20,7 @@ public:
     std::vector<core::Ref<core::WheelCollider>> wheelColliders;
     std::vector<core::Ref<core::GameObject>> tireMeshes;
     static inline core::Ref<Car> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
     core::Ref<core::Rigidbody> m_rigidBody;
     float steer = 0;
     int boostervalue = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // One run of a gameplay scene: the run's flags, the spawn wave, the spawner and
 // the small components that open the run.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/math/math.hpp"
 #include "core/objects/object.hpp"
@@ -27,6 +28,7 @@ public:
     float LastPosition = 0;
     float finalposition = 0;
     static inline core::Ref<GameController> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
     core::Prefab hitParticles;
     std::vector<core::Prefab> playerCars;
     bool isgameOver = false;

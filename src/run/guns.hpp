@@ -1,6 +1,7 @@
 #pragma once
 // Bullets, muzzle flashes and the nitrous flames. Firing itself is an operation
 // of the vehicle (playerCarControl).
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/reflection.hpp"
@@ -36,6 +37,7 @@ public:
     core::Ref<core::ParticleSystem> backLeft;
     core::Ref<core::ParticleSystem> backRight;
     static inline core::Ref<carMuzzleFlash> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
     float timeToWait = 0;
 
     void Start() override;
@@ -57,6 +59,7 @@ class carParticleController : public core::Behaviour {
 public:
     std::vector<core::Ref<core::GameObject>> ObjectsToEnable;
     static inline core::Ref<carParticleController> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
 
     void OnEnable() override;
 

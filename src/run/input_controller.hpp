@@ -1,6 +1,7 @@
 #pragma once
 // Steering: one number, HorizontalAxis, from the tilt or from the on-screen
 // left and right buttons (and the arrow keys).
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/input/input.hpp"
 #include "core/objects/object.hpp"
@@ -37,7 +38,9 @@ private:
 class OnpointerDown : public core::Behaviour {
 public:
     static inline ButtonNotification buttonDown;
+    static inline const core::ClassWideReset buttonDownReset{buttonDown};
     static inline ButtonNotification buttonUp;
+    static inline const core::ClassWideReset buttonUpReset{buttonUp};
 
     void OnPointerDown(const core::PointerEvent& event) override;
     void OnPointerUp(const core::PointerEvent& event) override;
@@ -49,6 +52,7 @@ class InputController : public core::Behaviour {
 public:
     float HorizontalAxis = 0;
     static inline core::Ref<InputController> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
     core::Ref<core::GameObject> Accelaration_Mode;
     core::Ref<core::GameObject> Button_mode;
     float AxisSpeed = 3;

@@ -2,6 +2,7 @@
 // The player's vehicle: drives itself forward, steers inside the lanes, holds
 // the driver's health, dies on an enemy car, and fires the four guns.
 #include "core/animation/animator.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/math/math.hpp"
 #include "core/objects/object.hpp"
@@ -33,7 +34,9 @@ public:
     float steerAngle = 0;
     // Outlives scenes; 1.5 during a nitrous boost.
     static inline float isDoubleSpeed = 1;
+    static inline const core::ClassWideReset isDoubleSpeedReset{isDoubleSpeed};
     static inline core::Ref<playerCarControl> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
     int leftslots = 0;
     int rightslots = 0;
     core::Ref<core::GameObject> camTarget;

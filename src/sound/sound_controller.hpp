@@ -2,6 +2,7 @@
 // The older sound controller that some menu screens and the legacy run HUD
 // still call for their click and pickup sounds.
 #include "core/audio/audio.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/reflection.hpp"
@@ -19,6 +20,7 @@ public:
     const core::AudioClip* coinHitSound = nullptr;
     const core::AudioClip* pickUpSound = nullptr;
     static inline core::Ref<SoundController> Static;  // set when the component first runs
+    static inline const core::ClassWideReset StaticReset{Static};
     std::vector<core::Ref<core::AudioSource>> audioSources;  // at least 2, for one-shots
     core::Ref<core::GameObject> BgSoundsObj;  // hidden in the first two scenes of the build
 

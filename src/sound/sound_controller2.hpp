@@ -3,6 +3,7 @@
 // the looping engine sound whose pitch follows the vehicle, the looping
 // nitrous sound and the mute switch of pause.
 #include "core/audio/audio.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/reflection.hpp"
@@ -14,6 +15,7 @@ class SoundController2 : public core::Behaviour {
 public:
     const core::AudioClip* ClickSound = nullptr;
     static inline core::Ref<SoundController2> Static;  // set when the component first runs
+    static inline const core::ClassWideReset StaticReset{Static};
     std::vector<core::Ref<core::AudioSource>> audioSources;  // at least 3, for one-shots
     std::vector<const core::AudioClip*> Clips;
     std::vector<std::string> ClipsName;  // ClipsName[i] names Clips[i]

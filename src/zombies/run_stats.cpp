@@ -1,13 +1,9 @@
 #include "zombies/run_stats.hpp"
 
-#include "core/objects/system_registry.hpp"
 #include "core/objects/world.hpp"
 #include "run/game_controller.hpp"
 
 #include <algorithm>
-
-// After the game's own systems; it has no frame work but the end-of-frame look.
-DM_REGISTER_SYSTEM(90, [](core::World& w) { w.addSystem<RunStats>(w); });
 
 RunStats& runStats(core::World& world) { return world.system<RunStats>(); }
 

@@ -57,5 +57,5 @@ private:
     float lastCarMark_ = 0;
 };
 
-// The world's run statistics (installed in every world).
+// The world's run statistics (the app installs them in every world).
 RunStats& runStats(core::World& world);

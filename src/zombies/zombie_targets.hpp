@@ -1,6 +1,7 @@
 #pragma once
 // The free places on each side of the vehicle, claimed and given back by the
 // smart zombies. Class-wide: shared by every zombie of the scene.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/reflection.hpp"
@@ -14,6 +15,7 @@ class GameObject;
 class ZombiestargetLeft : public core::Behaviour {
 public:
     static inline std::vector<core::Ref<core::GameObject>> Avalabletargets;
+    static inline const core::ClassWideReset AvalabletargetsReset{Avalabletargets};
 
     void OnEnable() override;
 
@@ -23,6 +25,7 @@ public:
 class ZombiestargetRight : public core::Behaviour {
 public:
     static inline std::vector<core::Ref<core::GameObject>> Avalabletargets;
+    static inline const core::ClassWideReset AvalabletargetsReset{Avalabletargets};
 
     void OnEnable() override;
 

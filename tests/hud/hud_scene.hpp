@@ -46,7 +46,6 @@ struct HudScene {
     HudScene() { build(); }
 
     void build() {
-        playerCarControl::isDoubleSpeed = 1;  // class-wide, so left over from the last test
         tw->loadSceneNow("Run");
         tw->input.setSource(&script);
 

@@ -27,12 +27,7 @@ struct AssetFolder : testing_support::AssetFolder {
 };
 
 struct RunFixture : ::testing::Test {
-    RunFixture() : tw(folder.options()) {
-        // Class-wide state outlives scenes, and so tests; start each from a fresh load.
-        PlayerCamera::targetTrans = nullptr;
-        PlayerCamera::currentCamState = CameraStates::intro;
-        playerCarControl::isDoubleSpeed = 1;
-    }
+    RunFixture() : tw(folder.options()) {}
 
     core::World& w() { return *tw; }
 

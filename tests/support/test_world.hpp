@@ -1,6 +1,9 @@
 #pragma once
 // A headless world on a fixed 1/60 s clock with an in-memory store and a
-// captured log, for behaviour tests.
+// captured log, for behaviour tests. It leaves the class-wide values of the
+// game as declared, for the next test.
+#include "app/game_systems.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/platform/log.hpp"
 #include "core/store/settings_store.hpp"
 #include "core/objects/world.hpp"
@@ -14,7 +17,14 @@ struct TestWorld {
         log.addSink(capture);
         store = core::SettingsStore::open(":memory:", log);
         world = std::make_unique<core::World>(log, *store, options);
+        app::installGameSystems(*world);
     }
+    ~TestWorld() {
+        world.reset();
+        core::resetClassWideValues();
+    }
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
 
     core::World& operator*() { return *world; }
     core::World* operator->() { return world.get(); }

@@ -10,7 +10,6 @@
 #include "run/game_controller.hpp"
 #include "run/player_car_control.hpp"
 #include "zombies/smart_zombie_controller.hpp"
-#include "zombies/zombie_targets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +41,6 @@ TEST_P(SmartZombieSight, AZombieLevelWithTheBodySeesTheVehicle) {
     const SightCase& c = GetParam();
     testing_support::TestWorld tw;
     core::World& world = *tw;
-    ZombiestargetLeft::Avalabletargets.clear();
-    ZombiestargetRight::Avalabletargets.clear();
 
     core::GameObject* vehicle = world.Instantiate(zombie_test::prefabNamed(world, std::string("vehicles/") + c.vehicle),
                                                   {1, -0.443f, 0}, core::identityQuat());

@@ -1,5 +1,6 @@
 #include "zombies/zombie_scene.hpp"
 
+#include "core/objects/class_wide.hpp"
 #include "core/render/render_components.hpp"
 #include "run/camera_rig.hpp"
 #include "zombies/dead_zombie.hpp"
@@ -15,6 +16,23 @@ namespace {
 
 using zombie_test::ZombieScene;
 using core::Vec3;
+
+// ---- Class-wide values ---------------------------------------------------------
+
+TEST(ClassWideValues, TheRunsSharedValuesGoBackToTheirDeclaredOnesInOneReset) {
+    ZombieScene s;
+    s.addPlace("ZombiePositionLeft", {});
+    s.world.createObject("Left")->AddComponent<ZombiestargetLeft>();
+    playerCarControl::isDoubleSpeed = 2;
+    PlayerCamera::currentCamState = CameraStates::gameEnd;
+    ASSERT_FALSE(ZombiestargetLeft::Avalabletargets.empty());
+    ASSERT_TRUE(GameController::Static);
+    core::resetClassWideValues();
+    EXPECT_TRUE(ZombiestargetLeft::Avalabletargets.empty());
+    EXPECT_EQ(playerCarControl::isDoubleSpeed, 1);
+    EXPECT_EQ(PlayerCamera::currentCamState, CameraStates::intro);
+    EXPECT_FALSE(GameController::Static);
+}
 
 // ---- Free places ---------------------------------------------------------------
 

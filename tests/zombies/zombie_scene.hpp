@@ -47,9 +47,6 @@ inline core::Prefab prefabNamed(core::World& world, const std::string& name) {
 
 struct ZombieScene {
     ZombieScene() : tw(assets.options()), world(*tw) {
-        // The side lists outlive scenes (and worlds); start each case without them.
-        ZombiestargetLeft::Avalabletargets.clear();
-        ZombiestargetRight::Avalabletargets.clear();
         vehicleObject = world.createObject("Vehicle");
         vehicleObject->setTag("Player");
         vehicle = vehicleObject->AddComponent<playerCarControl>();

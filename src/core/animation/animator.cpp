@@ -2,7 +2,6 @@
 
 #include "core/animation/easing.hpp"
 #include "core/objects/game_object.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/objects/transform.hpp"
 #include "core/objects/world.hpp"
 
@@ -15,7 +14,6 @@
 namespace core {
 
 DM_REGISTER_COMPONENT(Animator);
-DM_REGISTER_SYSTEM(50, [](World& w) { w.addSystem<Animators>(w); });
 
 namespace {
 

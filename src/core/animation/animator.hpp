@@ -141,7 +141,7 @@ private:
     float deathTime_ = -1;   // seconds since the vehicle died, <0 while alive
 };
 
-// Order 50, after tweens: advances every enabled Animator and Animation.
+// Runs after tweens: advances every enabled Animator and Animation.
 class Animators final : public EngineSystem {
 public:
     explicit Animators(World&) {}

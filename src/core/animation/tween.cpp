@@ -2,14 +2,11 @@
 
 #include "core/animation/animation_curve.hpp"
 #include "core/objects/game_object.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/objects/world.hpp"
 
 #include <algorithm>
 
 namespace core {
-
-DM_REGISTER_SYSTEM(40, [](World& w) { w.addSystem<Tweens>(w); });
 
 namespace {
 

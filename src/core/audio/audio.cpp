@@ -3,7 +3,6 @@
 #include "core/objects/assets.hpp"
 #include "core/audio/audio_backend.hpp"
 #include "core/audio/synth.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/objects/world.hpp"
 
 #include <algorithm>
@@ -15,8 +14,6 @@ namespace core {
 
 DM_REGISTER_COMPONENT(AudioSource);
 DM_REGISTER_COMPONENT(AudioListener);
-DM_REGISTER_SYSTEM(80, [](World& w) { w.addSystem<Audio>(w); });
-
 
 // ---- AudioSource -------------------------------------------------------------
 
@@ -97,13 +94,7 @@ void AudioListener::OnDisable() { world().system<Audio>().listeners_ -= 1; }
 
 // ---- Audio -------------------------------------------------------------------
 
-Audio::Audio(World& world) : world_(world) {
-    if (!world.options().headless) {
-        std::string why;
-        backend_ = openOpenAlAudio(why);
-        if (!backend_) world.log().warningf("audio: {}; playing silently", why);
-    }
-    if (!backend_) backend_ = makeSilentAudio();
+Audio::Audio(World& world, std::unique_ptr<AudioBackend> backend) : world_(world), backend_(std::move(backend)) {
     loadClips();
 }
 

@@ -95,7 +95,7 @@ public:
 
 class Audio final : public EngineSystem {
 public:
-    explicit Audio(World& world);
+    Audio(World& world, std::unique_ptr<AudioBackend> backend);
     ~Audio() override;
 
     // The global pause: while set, no source advances or is heard.

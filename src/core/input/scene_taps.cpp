@@ -2,14 +2,12 @@
 
 #include "core/physics/physics.hpp"
 #include "core/render/render_components.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/ui/ui_system.hpp"
 #include "core/objects/world.hpp"
 
 namespace core {
 
 // After the UI (10), so a press on a button never also taps the world behind it.
-DM_REGISTER_SYSTEM(15, [](World& w) { w.addSystem<SceneTaps>(w); });
 
 void SceneTaps::afterInput() {
     for (const InputEvent& e : world_.input.events()) {

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -44,7 +45,11 @@ ClassInfo& ClassInfo::registerClass(std::string className) {
     auto& classes = registry();
     auto [it, inserted] = classes.try_emplace(className, std::make_unique<ClassInfo>());
     // Two component classes may not share a name: the loader finds them by it.
-    if (!inserted) std::abort();
+    if (!inserted) {
+        std::fprintf(stderr, "two component classes are named %s; scene data finds classes by name, so rename one\n",
+                     className.c_str());
+        std::abort();
+    }
     it->second->name = std::move(className);
     return *it->second;
 }

@@ -1,7 +1,6 @@
 #include "core/physics/physics_world.hpp"
 
 #include "core/objects/game_object.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/objects/world.hpp"
 
 #include <algorithm>
@@ -517,7 +516,5 @@ bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     filter.hitTriggers = triggers == QueryTriggers::Collide;
     return impl_->raycast(origin, direction, maxDistance, filter, hit);
 }
-
-DM_REGISTER_SYSTEM(30, [](World& w) { w.addSystem<Physics>(w); });
 
 }  // namespace core

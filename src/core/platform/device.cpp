@@ -2,16 +2,13 @@
 
 #include "core/platform/device_url.hpp"
 #include "core/render/renderer.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/objects/world.hpp"
 
 #include <SDL.h>
 
 namespace core {
 
-DM_REGISTER_SYSTEM(5, [](World& w) { w.addSystem<Device>(w); });
-
-Device::Device(World& world) : world_(world) {
+Device::Device(World& world, Backend backend) : world_(world), backend_(backend) {
     const WorldOptions& options = world.options();
     settings_.load(options.settingsPath.empty() ? options.assetDir + "/settings.json" : options.settingsPath,
                    world.log());
@@ -19,7 +16,7 @@ Device::Device(World& world) : world_(world) {
 
 bool Device::openUrl(std::string_view address) {
     BrowserOptions browser;
-    browser.headless = world_.options().headless;
+    browser.headless = backend_ == Backend::Logged;
     if (!openBrowserUrl(address, world_.log(), browser)) return false;
     opened_.emplace_back(address);
     return true;
@@ -27,7 +24,7 @@ bool Device::openUrl(std::string_view address) {
 
 void Device::setSleepTimeout(int seconds) {
     sleepTimeout_ = seconds;
-    if (world_.options().headless) return;
+    if (backend_ == Backend::Logged) return;
     if (seconds == kSleepNever) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }

@@ -20,7 +20,10 @@ inline constexpr int kSleepSystemSetting = -2;
 
 class Device final : public EngineSystem {
 public:
-    explicit Device(World& world);
+    // System: the desktop's browser and screen saver; Logged: addresses are
+    // logged and the screen left alone (headless runs).
+    enum class Backend { System, Logged };
+    Device(World& world, Backend backend);
 
     const AppSettings& settings() const { return settings_; }
     AppSettings& settings() { return settings_; }
@@ -51,6 +54,7 @@ public:
 
 private:
     World& world_;
+    Backend backend_;
     AppSettings settings_;
     std::vector<std::string> opened_;
     bool quitRequested_ = false;

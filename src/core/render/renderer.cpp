@@ -3,7 +3,6 @@
 #include "core/objects/game_object.hpp"
 #include "core/render/gl_renderer.hpp"
 #include "core/render/render_components.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/platform/window.hpp"
 #include "core/objects/world.hpp"
 
@@ -13,8 +12,6 @@
 #include <algorithm>
 
 namespace core {
-
-DM_REGISTER_SYSTEM(70, [](World& w) { w.addSystem<RenderSystem>(w); });
 
 SpriteBatch& spriteBatch(World& world) { return world.system<RenderSystem>().sprites(); }
 

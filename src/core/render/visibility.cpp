@@ -3,12 +3,9 @@
 #include "core/objects/game_object.hpp"
 #include "core/render/render_components.hpp"
 #include "core/render/renderer.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/objects/world.hpp"
 
 namespace core {
-
-DM_REGISTER_SYSTEM(60, [](World& w) { w.addSystem<Visibility>(w); });
 
 Bounds Bounds::transformed(const Mat4& m) const {
     const Vec3 c = Vec3(m * Vec4(center, 1));

@@ -7,7 +7,6 @@
 #include "core/input/input.hpp"
 #include "core/render/render_components.hpp"
 #include "core/render/renderer.hpp"
-#include "core/objects/system_registry.hpp"
 #include "core/ui/text.hpp"
 #include "core/ui/ui_button.hpp"
 #include "core/ui/ui_canvas.hpp"
@@ -18,8 +17,6 @@
 #include <algorithm>
 
 namespace core {
-
-DM_REGISTER_SYSTEM(10, [](World& w) { w.addSystem<Ui>(w); });
 
 Ui::Ui(World& world) : world_(world) {}
 

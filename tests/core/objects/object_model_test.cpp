@@ -1,5 +1,6 @@
 #include "support/test_world.hpp"
 
+#include "core/objects/class_wide.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/reflection.hpp"
 
@@ -203,5 +204,34 @@ TEST(ClassInfo, KnowsWhichClassesReactToBecomingInvisible) {
     EXPECT_TRUE(core::ClassInfo::of<WatchesSight>().handlesBecameInvisible);
     EXPECT_TRUE(core::ClassInfo::of<InheritsSight>().handlesBecameInvisible);
     EXPECT_FALSE(core::ClassInfo::of<LifecycleProbe>().handlesBecameInvisible);
+}
+}  // namespace
+
+namespace {
+namespace first {
+class SameName : public core::Behaviour {};
+}  // namespace first
+namespace second {
+class SameName : public core::Behaviour {};
+}  // namespace second
+
+TEST(ClassInfoDeathTest, ASecondClassOfTheSameNameIsRefusedByName) {
+    core::ClassInfo::of<first::SameName>();
+    EXPECT_DEATH(core::ClassInfo::of<second::SameName>(), "two component classes are named SameName");
+}
+
+struct Tally {
+    static inline int count = 3;
+    static inline const core::ClassWideReset countReset{count};
+    static inline std::vector<std::string> names{"first"};
+    static inline const core::ClassWideReset namesReset{names};
+};
+
+TEST(ClassWideValues, OneResetPutsEachBackToItsDeclaredValue) {
+    Tally::count = 9;
+    Tally::names.push_back("second");
+    core::resetClassWideValues();
+    EXPECT_EQ(Tally::count, 3);
+    EXPECT_EQ(Tally::names, std::vector<std::string>{"first"});
 }
 }  // namespace
