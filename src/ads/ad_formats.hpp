@@ -1,12 +1,14 @@
 #pragma once
 // One small interface per ad format, so the kit never knows which network or
 // protocol is behind a source. A network adds a class per format it serves.
+#include "ads/ad_types.hpp"
+#include "core/net/image.hpp"
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-enum class BannerSize : int32_t;
-enum class AdPosition : int32_t;
 
 // What a source tells its owner; unset handlers are simply not called.
 struct AdEvents {
@@ -26,10 +28,13 @@ public:
     // Replaces whatever was loaded before.
     virtual void load(const std::string& adUnitId) = 0;
     virtual bool isLoaded() const = 0;
+    virtual bool isLoading() const = 0;
     // False when nothing has loaded; the ad is used up by showing it.
     virtual bool show() = 0;
     virtual bool isShowing() const = 0;
     virtual void close() = 0;
+    // Once per frame, from the kit: downloads move on, events are raised.
+    virtual void update() {}
     AdEvents events;
 };
 
@@ -39,6 +44,7 @@ public:
     virtual void load(const std::string& adUnitId, BannerSize size, AdPosition position) = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
+    virtual void update() {}
     AdEvents events;
 };
 
@@ -50,6 +56,7 @@ public:
     virtual void show() = 0;
     virtual bool isShowing() const = 0;
     virtual void close() = 0;
+    virtual void update() {}
 };
 
 // A custom native ad: pictures and texts by asset name, drawn by the game.
@@ -57,6 +64,7 @@ struct NativeAsset {
     std::string name;
     std::string text;
     std::string imageUrl;
+    core::Picture image;  // decoded before the ad is handed over
 };
 
 struct NativeAd {
@@ -83,4 +91,5 @@ public:
                       std::function<void(const std::string& message)> failed) = 0;
     virtual void performClick(const NativeAd& ad, const std::string& assetName) = 0;
     virtual void recordImpression(const NativeAd& ad) = 0;
+    virtual void update() {}
 };

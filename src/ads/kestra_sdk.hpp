@@ -2,6 +2,9 @@
 // The game's own ad kit: screens ask it for an ad sequence by number and it
 // decides, by each sequence's rotation and fail-over, which ad source shows.
 // It also owns the banner, the splash ad and the two store links.
+#include "ads/ad_sources.hpp"
+#include "ads/ad_types.hpp"
+#include "ads/primary_ad_network.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/prefab.hpp"
@@ -9,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,37 +22,7 @@ namespace core {
 class World;
 }
 
-enum class AdNetwork : int32_t {
-    EMPTY = 0,
-    PRIMARYINTERSTITIAL = 1,
-    KESTRAINTERSTITIAL = 2,
-    PRIMARYREWARDEDVIDEO = 3,
-    SECONDARY = 4,
-    PARTNERADS = 5,
-};
-constexpr auto enumNames(AdNetwork) {
-    return std::array<std::string_view, 6>{"EMPTY",          "PRIMARYINTERSTITIAL", "KESTRAINTERSTITIAL",
-                                           "PRIMARYREWARDEDVIDEO", "SECONDARY",    "PARTNERADS"};
-}
-// The enumeration name, or the decimal value for one outside the list.
-std::string adNetworkName(AdNetwork network);
-
-enum class BannerSize : int32_t { Banner = 0, MediumRectangle = 1, IABBanner = 2, Leaderboard = 3, SmartBanner = 4 };
-constexpr auto enumNames(BannerSize) {
-    return std::array<std::string_view, 5>{"Banner", "MediumRectangle", "IABBanner", "Leaderboard", "SmartBanner"};
-}
-
-enum class AndroidStore : int32_t { Google = 0, Amazon = 1 };
-constexpr auto enumNames(AndroidStore) { return std::array<std::string_view, 2>{"Google", "Amazon"}; }
-
-// Where the primary network's banner sits on the screen.
-enum class AdPosition : int32_t { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
-constexpr auto enumNames(AdPosition) {
-    return std::array<std::string_view, 7>{"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"};
-}
-
-enum class AnalyticsGender : int32_t { Male = 0, Female = 1, Unspecified = 2 };
-constexpr auto enumNames(AnalyticsGender) { return std::array<std::string_view, 3>{"Male", "Female", "Unspecified"}; }
+class CrossPromo;
 
 // One ad slot of the game: the networks it asks in turn and the one it falls back on.
 struct AdSequence {
@@ -71,9 +45,22 @@ struct FieldCodec<AdSequence> {
 };
 }  // namespace core
 
+// What the --report file says about the kit: requests per sequence, outcomes per network.
+struct AdNetworkStats {
+    int asked = 0;
+    int shown = 0;
+    int failed = 0;
+    int failOvers = 0;  // asked as a sequence's fail-over
+};
+
+struct AdStats {
+    std::vector<int> sequenceRequests;
+    std::array<AdNetworkStats, 6> networks{};
+};
+
 class KestraSdk : public core::Behaviour {
 public:
-    // ---- Settings from the scene data.
+    // ---- Settings from the scene data; identifiers left empty come from the settings file.
     AndroidStore StoreName = AndroidStore::Google;
     std::vector<AdSequence> adSequences;
     BannerSize primaryBannerSize = BannerSize::SmartBanner;
@@ -86,18 +73,30 @@ public:
     std::string gpSplashApplicationID;
     std::string gpSecondarySdkKey;
     core::Prefab CrossPromo;
+    // The screens ads are drawn on, spawned under the kit so they survive loads too.
+    core::Prefab fullScreenTemplate;
+    core::Prefab bannerTemplate;
 
     // ---- Working state.
     bool initialized = false;
     std::string moreFunURL, primaryBannerID, primaryInterstitialID, primaryRewardedID, partnerAdsID, secondarySdkKey;
     std::string store;
     bool initPrimaryBanner = false, initPrimaryInterstitial = false, initPrimaryRewarded = false;
+    core::Ref<::CrossPromo> crossPromo;
+    std::unique_ptr<PrimaryAdNetwork> primaryAdNetwork;
+    // The network clients; any slot filled before the kit initialises is kept (tests).
+    AdSources sources;
+    AdStats stats;
+
+    KestraSdk();
+    ~KestraSdk() override;
 
     // The live kit, initialised; the first one in the loaded scenes when none
     // is stored yet. Null only when no loaded scene holds the kit.
     static KestraSdk* Instance(core::World& world);
 
     void Awake() override;
+    void Update() override;
 
     void ShowSequence(int sequenceId);
     void ShowBanner();
@@ -119,8 +118,29 @@ public:
     static void describe(core::Describe<KestraSdk>& d);
 
 private:
-    static inline core::Ref<KestraSdk> instance_;
     void initialize();
+    void adoptSettings();
+    void spawnScreens();
+    void initAdNetwork(AdNetwork adNetwork);
+    void initializePrimaryBanner();
+    void initializePrimaryInterstitial();
+    void initializePrimaryRewardedVideo();
+    void initializePartnerAds() {}
+    void initializeSecondary();
+    bool showAdNetwork(AdNetwork currNetwork);
+    void ShowFailover(AdNetwork current, AdNetwork failOver);
+    bool ShowPrimaryInterstitial();
+    bool ShowPrimaryRewardedVideo();
+    bool ShowSecondary();
+    bool ShowPartnerAd();
+    void preloadSecondary();
+    AdNetworkStats* statsOf(AdNetwork network);
+    void hideBannerOnSceneChange();
+
+    static inline core::Ref<KestraSdk> instance_;
+    std::unique_ptr<AdHost> host_;
+    std::string secondaryKeyGiven_;  // handed over by initializeSecondary
+    std::string bannerScene_;        // the scene the banner was shown in
 };
 
 // A small test component for the kit: the splash ad when created, sequence 0 on `Show`.

@@ -73,9 +73,15 @@ struct PointerEvent {
 
 class Input {
 public:
-    bool getKey(Key key) const { return held_[index(key)]; }
-    bool getKeyDown(Key key) const { return down_[index(key)]; }
-    bool getKeyUp(Key key) const { return up_[index(key)]; }
+    bool getKey(Key key) const { return !modal_ && held_[index(key)]; }
+    bool getKeyDown(Key key) const { return !modal_ && down_[index(key)]; }
+    bool getKeyUp(Key key) const { return !modal_ && up_[index(key)]; }
+
+    // A modal overlay (a full-screen ad) takes the keyboard: while it is up the
+    // game below reads no keys, and the overlay reads them with `modalKeyDown`.
+    void setModal(bool modal) { modal_ = modal; }
+    bool modal() const { return modal_; }
+    bool modalKeyDown(Key key) const { return down_[index(key)]; }
 
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerDown() const { return pointerDown_; }
@@ -108,7 +114,7 @@ private:
     std::function<void(const InputEvent&)> observer_;
     std::vector<InputEvent> events_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
-    bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, quit_ = false;
+    bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, quit_ = false, modal_ = false;
     Vec2 pointerPosition_{0};
     Vec3 acceleration_{0, 0, -1};
 };

@@ -28,6 +28,10 @@ struct Transfer {
     size_t maxBytes = 0;
     std::string failure;  // set when our own write callback stopped the transfer
     std::string reason;   // reason phrase of the latest status line
+    curl_slist* headers = nullptr;
+    ~Transfer() {
+        if (headers) curl_slist_free_all(headers);
+    }
 };
 
 struct AssetRead {
@@ -222,7 +226,13 @@ struct Http::Impl {
         finish(state, std::move(why));
     }
 
-    void startWeb(std::shared_ptr<HttpRequest> request, HttpRequest::State& state, HttpKind kind) {
+    struct Upload {
+        const std::string& body;
+        const std::string& contentType;
+    };
+
+    void startWeb(std::shared_ptr<HttpRequest> request, HttpRequest::State& state, HttpKind kind,
+                  const Upload* upload = nullptr) {
         auto transfer = std::make_unique<Transfer>();
         transfer->request = std::move(request);
         transfer->state = &state;
@@ -254,6 +264,12 @@ struct Http::Impl {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        if (upload) {
+            transfer->headers = curl_slist_append(nullptr, ("Content-Type: " + upload->contentType).c_str());
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body.size()));
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, upload->body.c_str());
+        }
         if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
             curl_easy_cleanup(easy);
             finish(state, "cannot start request");
@@ -358,6 +374,16 @@ std::shared_ptr<HttpRequest> Http::get(const std::string& url, HttpKind kind) {
         case Scheme::Asset: impl_->startAsset(request, state, kind); break;
         case Scheme::Refused: impl_->refuse(state, url, "refused scheme"); break;
     }
+    return request;
+}
+
+std::shared_ptr<HttpRequest> Http::post(const std::string& url, const std::string& body,
+                                       const std::string& contentType) {
+    auto request = std::make_shared<HttpRequest>(url);
+    HttpRequest::State& state = request->state_;
+    const Impl::Upload upload{body, contentType};
+    if (schemeOf(url) == Scheme::Web) impl_->startWeb(request, state, HttpKind::Text, &upload);
+    else impl_->refuse(state, url, "refused scheme for a post");
     return request;
 }
 

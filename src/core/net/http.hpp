@@ -71,6 +71,10 @@ public:
     // download, so a routine waiting on it never resumes inside `get()`.
     std::shared_ptr<HttpRequest> get(const std::string& url, HttpKind kind);
 
+    // Sends `body` to an http or https address, with the same caps and timeouts
+    // as a download; the answer's body is read like a text download's.
+    std::shared_ptr<HttpRequest> post(const std::string& url, const std::string& body, const std::string& contentType);
+
     // Once per frame: moves transfers on and completes finished requests.
     // Requests nobody holds any more are dropped.
     void update();

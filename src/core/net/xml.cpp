@@ -53,6 +53,27 @@ std::optional<std::string> XmlNode::childText(std::string_view child) const {
     return std::string(found.text().get());
 }
 
+std::optional<std::string> XmlNode::attribute(std::string_view attribute) const {
+    for (pugi::xml_attribute a : pugi::xml_node(node_).attributes()) {
+        if (attribute == a.name()) return std::string(a.value());
+    }
+    return std::nullopt;
+}
+
+XmlNode XmlNode::child(std::string_view name) const {
+    return XmlNode(childNamed(pugi::xml_node(node_), name).internal_object());
+}
+
+std::vector<XmlNode> XmlNode::children(std::string_view name) const {
+    std::vector<XmlNode> found;
+    for (pugi::xml_node c : pugi::xml_node(node_).children()) {
+        if (c.type() == pugi::node_element && name == c.name()) found.emplace_back(c.internal_object());
+    }
+    return found;
+}
+
+std::string XmlNode::text() const { return std::string(trimmed(pugi::xml_node(node_).text().get())); }
+
 Xml::Xml() : document_(std::make_unique<pugi::xml_document>()) {}
 Xml::~Xml() = default;
 Xml::Xml(Xml&&) noexcept = default;

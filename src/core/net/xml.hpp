@@ -32,6 +32,12 @@ public:
     // such child, "" for a child without text.
     std::optional<std::string> childText(std::string_view child) const;
 
+    // For documents read by hand rather than by path (ad responses).
+    std::optional<std::string> attribute(std::string_view attribute) const;
+    XmlNode child(std::string_view name) const;  // the first child element of that name
+    std::vector<XmlNode> children(std::string_view name) const;
+    std::string text() const;  // blanks around it removed
+
 private:
     pugi::xml_node_struct* node_ = nullptr;
 };
