@@ -15,7 +15,7 @@ DM_REGISTER_COMPONENT(BestDistanceUIMover);
 
 namespace {
 
-// Per frame, not per second: the count-up runs on frames, also while paused.
+// A tenth of the gap per 60 Hz frame, on unscaled time: it counts while paused too.
 constexpr float kCountStep = 0.1f;
 constexpr std::string_view kDistanceSuffix = "  M";
 constexpr core::Vec3 kSlideOut{800, 0, 0};
@@ -30,9 +30,9 @@ void setText(const core::Ref<core::Text>& text, int value, std::string_view suff
     }
 }
 
-// One frame of a row; true once the shown figure stands at its target.
-bool countUp(float& shown, float target, const core::Ref<core::Text>& text, std::string_view suffix = {}) {
-    const float next = shown + (target - shown) * kCountStep;
+// One frame of `dt` seconds of a row; true once the shown figure stands at its target.
+bool countUp(float dt, float& shown, float target, const core::Ref<core::Text>& text, std::string_view suffix = {}) {
+    const float next = shown + (target - shown) * core::tunedShare(kCountStep, dt);
     // Past a million a tenth of the gap can fall below the float's resolution;
     // the figure would stand short of its target and the buttons never show.
     shown = next == shown ? target : next;
@@ -77,19 +77,20 @@ void GameEnd::bankResults() {
 }
 
 void GameEnd::Update() {
+    const float dt = world().time.unscaledDeltaTime;
     switch (presentstate) {
         case scorecardstates::show_coins:
-            if (countUp(valueForCoins, toreachCoins, finalCoins)) presentstate = scorecardstates::show_score;
+            if (countUp(dt, valueForCoins, toreachCoins, finalCoins)) presentstate = scorecardstates::show_score;
             break;
         case scorecardstates::show_score:
-            if (countUp(valueForScore, toreachScore, finalScore)) presentstate = scorecardstates::show_distance;
+            if (countUp(dt, valueForScore, toreachScore, finalScore)) presentstate = scorecardstates::show_distance;
             break;
         case scorecardstates::show_distance:
-            if (countUp(valueForDistance, toreachDistance, finalDistance, kDistanceSuffix))
+            if (countUp(dt, valueForDistance, toreachDistance, finalDistance, kDistanceSuffix))
                 presentstate = scorecardstates::show_bestdistance;
             break;
         case scorecardstates::show_bestdistance:
-            if (countUp(ValueForBestScore, toreachBestDistance, bestDistance, kDistanceSuffix))
+            if (countUp(dt, ValueForBestScore, toreachBestDistance, bestDistance, kDistanceSuffix))
                 presentstate = scorecardstates::show_buttons;
             break;
         case scorecardstates::show_buttons:
@@ -130,8 +131,10 @@ void BestDistanceUIMover::Update() {
     core::GameObject* element = thisTransform.get();
     if (!isDelay || !element) return;
     core::Transform& moved = element->transform;
-    moved.setPosition(core::lerp(moved.position(), targetToReach, curve.evaluate(incrementStep)));
-    incrementStep += speed * world().time.deltaTime;
+    const float dt = world().time.deltaTime;
+    // The curve gives the share of the way left per 60 Hz frame.
+    moved.setPosition(core::lerp(moved.position(), targetToReach, core::tunedShare(curve.evaluate(incrementStep), dt)));
+    incrementStep += speed * dt;
     if (glm::distance(moved.position(), targetToReach) < kArrivedWithin && doOnce) {
         doOnce = false;
         invoke("lateHide", kHoldSeconds);

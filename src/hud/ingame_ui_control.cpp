@@ -231,10 +231,16 @@ void Tovik_IngameUiControl::DisableN2oSpeed() {
     if (CameraFieldOfViewChange* fov = CameraFieldOfViewChange::Static.get()) fov->targetFiledOfViewValue = fov->currentFOV;
 }
 
-void Tovik_IngameUiControl::DecreasePlayerHealth() {
+void Tovik_IngameUiControl::DecreasePlayerHealth() { loseHealth(kHealthPerHit); }
+
+// The drain was tuned as one hit per 60 Hz frame; scaled by the frame's time,
+// a run is as hard on a 144 Hz screen as on a 30 Hz one.
+void Tovik_IngameUiControl::DrainPlayerHealth(float deltaTime) { loseHealth(kHealthPerHit * core::tunedFrames(deltaTime)); }
+
+void Tovik_IngameUiControl::loseHealth(float amount) {
     playerCarControl* car = playerCarControl::Static.get();
     if (!car) return;
-    car->health -= kHealthPerHit;
+    car->health -= amount;
     if (core::Image* bar = playerhealthimage.get()) bar->fillAmount = car->health;
 }
 

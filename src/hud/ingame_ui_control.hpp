@@ -44,6 +44,8 @@ public:
 
     void OnButtonClick(std::string ButtonName);
     void DecreasePlayerHealth();
+    // A clinging zombie's drain over one frame of `deltaTime` scaled seconds.
+    void DrainPlayerHealth(float deltaTime);
     void bootupN2OSpeed();
     void DisableN2oSpeed();
     void GameEnd();
@@ -87,6 +89,7 @@ private:
     void handleDesktopControls();
     void press(HudButton button);
     void pause();
+    void loseHealth(float amount);
     void openSocialPage();
     void resume();
     void pressNitrous();

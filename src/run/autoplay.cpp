@@ -186,17 +186,19 @@ void AutoplayDriver::steer(int64_t frame, float targetX, std::vector<core::Input
     out.push_back(tilt);
 }
 
-// Alternates the two guns of a side, one press every fireInterval frames.
+// Alternates the two guns of a side, one press every fireInterval seconds
+// whatever the frame rate.
 void AutoplayDriver::fire(int64_t frame, const Aim& aim, std::vector<core::InputEvent>& out) {
-    if (aim.left && frame - lastLeftShot_ >= fireInterval) {
+    const double now = world_.time.unscaledTime;
+    if (aim.left && now - lastLeftShot_ >= fireInterval) {
         press(frame, alternateLeft_ ? kBackLeft : kFrontLeft, out);
         alternateLeft_ = !alternateLeft_;
-        lastLeftShot_ = frame;
+        lastLeftShot_ = now;
     }
-    if (aim.right && frame - lastRightShot_ >= fireInterval) {
+    if (aim.right && now - lastRightShot_ >= fireInterval) {
         press(frame, alternateRight_ ? kBackRight : kFrontRight, out);
         alternateRight_ = !alternateRight_;
-        lastRightShot_ = frame;
+        lastRightShot_ = now;
     }
 }
 

@@ -27,7 +27,7 @@ public:
     float carHalfWidth = 0.9f;   // enemy car half width plus our own, for clearance
     float zombieReach = 25;      // how far ahead a road zombie is aimed at
     float threatReach = 14;      // a side zombie this close is about to jump
-    int fireInterval = 6;        // frames between presses of one gun
+    double fireInterval = 0.1;   // seconds between presses of one gun
     float minBoostGap = 12;      // seconds between boosts, at least …
     float maxBoostGap = 25;      // … and at most
 
@@ -49,8 +49,8 @@ private:
     std::vector<core::Key> releases_;  // pressed last frame, released this one
     core::Key heldArrow_ = core::Key::None;
     mutable std::unordered_map<uint64_t, float> halfWidths_;  // by object handle
-    int64_t lastLeftShot_ = -1000;
-    int64_t lastRightShot_ = -1000;
+    double lastLeftShot_ = -1000;
+    double lastRightShot_ = -1000;
     bool alternateLeft_ = false;
     bool alternateRight_ = false;
     float nextBoostAt_ = -1;

@@ -33,10 +33,10 @@ void PlayerCamera::LateUpdate() {
             }
             return;
         case CameraStates::gameEnd:
-            // A per-frame lerp: the glide's pace follows the frame rate.
+            // The slow-down was tuned per 60 Hz frame; it is scaled by time.
             rig->transform.setRotation(core::identityQuat());
             rig->transform.translate(core::kForward * (speed * kGlideFactor * world().time.deltaTime));
-            speed = core::lerp(speed, 0.0f, kGlideSlowDown);
+            speed = core::lerp(speed, 0.0f, core::tunedShare(kGlideSlowDown, world().time.deltaTime));
             return;
     }
 }

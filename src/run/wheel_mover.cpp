@@ -1,10 +1,11 @@
 #include "run/wheel_mover.hpp"
 
 #include "core/objects/transform.hpp"
+#include "core/objects/world.hpp"
 
-// A fixed angle per frame, not per second: the spin speed follows the frame rate.
+// turnSpeed was tuned as degrees per 60 Hz frame.
 void WheelMover::Update() {
-    const float degrees = turnSpeed * direction;
+    const float degrees = turnSpeed * direction * core::tunedFrames(world().time.deltaTime);
     if (X) transform().rotate(core::kRight, degrees);
     if (Y) transform().rotate(core::kUp, degrees);
     if (Z) transform().rotate(core::kForward, degrees);

@@ -1,5 +1,5 @@
 #pragma once
-// Spins decorative wheels a fixed angle per frame.
+// Spins decorative wheels at a steady pace, whatever the frame rate.
 #include "core/objects/component.hpp"
 #include "core/objects/reflection.hpp"
 

@@ -110,7 +110,7 @@ void SmartZombieController::Update() {
         case States::walk: walkStep(dt); break;
         case States::run: runStep(dt); break;
         case States::jumpToCar: jumpStep(dt); break;
-        case States::Attack: attackStep(); break;
+        case States::Attack: attackStep(dt); break;
         case States::dead: setAnim(kDeath, true); break;
         case States::none: break;
     }
@@ -166,7 +166,7 @@ void SmartZombieController::jumpStep(float dt) {
 
 // Runs every frame while it clings, so a survivor raises the side flag again
 // after another zombie's death lowered it.
-void SmartZombieController::attackStep() {
+void SmartZombieController::attackStep(float dt) {
     if (core::Rigidbody* body = rigidbody.get()) body->isKinematic = true;
     speed = 0;
     setAnim(kAttack, true);
@@ -183,7 +183,7 @@ void SmartZombieController::attackStep() {
     }
     if (core::Collider* own = collider.get()) own->isTrigger = true;
     showHealthBar(true);
-    if (Tovik_IngameUiControl* hud = Tovik_IngameUiControl::Static.get()) hud->DecreasePlayerHealth();
+    if (Tovik_IngameUiControl* hud = Tovik_IngameUiControl::Static.get()) hud->DrainPlayerHealth(dt);
 }
 
 void SmartZombieController::OnTriggerEnter(core::Collider& other) {

@@ -60,7 +60,7 @@ private:
     void walkStep(float dt);
     void runStep(float dt);
     void jumpStep(float dt);
-    void attackStep();
+    void attackStep(float dt);
     bool seesVehicleAhead();
     void takeHold(core::GameObject& place);
     void touchPlace(core::Collider& other);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,6 +25,7 @@ struct DriveScene : ZombieScene {
     std::vector<InputEvent> poll() {
         std::vector<InputEvent> events;
         driver.poll(frame++, events);
+        world.time.unscaledTime += 1.0 / 60;
         return events;
     }
     float tilt() {
@@ -82,7 +84,8 @@ TEST(AutoplayGuns, FiresTheGunsOfTheSideAZombieThreatensAndReleasesThem) {
     EXPECT_TRUE(std::any_of(next.begin(), next.end(),
                             [](const InputEvent& e) { return e.type == InputEvent::Type::KeyUp && e.key == Key::Digit1; }));
     bool backGun = false;
-    for (int i = 0; i < s.driver.fireInterval; ++i) backGun = backGun || pressed(s.poll(), Key::Digit2);
+    const int framesPerShot = static_cast<int>(std::ceil(s.driver.fireInterval * 60)) + 1;
+    for (int i = 0; i < framesPerShot; ++i) backGun = backGun || pressed(s.poll(), Key::Digit2);
     EXPECT_TRUE(backGun);  // the two left guns take turns
 
     left->PresentState = SmartZombieController::ZombieStates::walk;

@@ -13,14 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 constexpr int64_t kFramesPerSecond = 60;
 
 struct HighwayRun {
-    HighwayRun() { loaded = tw->loadSceneNow("highWayGameplay"); }
+    explicit HighwayRun(int vehicle = 0) {
+        keys::setInt(tw->store(), keys::VehicleIndex, vehicle);
+        loaded = tw->loadSceneNow("highWayGameplay");
+    }
     core::World& world() { return *tw; }
     const RunCounters& counters() { return runStats(*tw).counters; }
     float vehicleZ() { return GameController::Static->playerobject->transform.position().z; }
@@ -124,6 +129,42 @@ TEST(HighwayRunAutoplay, TwoMinutesKillZombiesByBulletsAndByRunningThemOver) {
     EXPECT_GT(c.kills.runOver, 0);
     EXPECT_GT(c.spawned.enemyCars, 0);
     EXPECT_GT(Tovik_IngameUiControl::Static->inGameKillsCount, 0);
+}
+
+// The same seeded run, left alone, on screens of 30, 60 and 144 Hz: the
+// clinging zombies drain the driver by time, not by frame, so the health at
+// each metre and the distance where the run ends stay the same at every rate.
+// The second vehicle's pace keeps each spawn clear of a wave's change by more
+// than a frame, so the same zombies come on the same sides at every rate.
+TEST(HighwayRunFrameRates, HealthAtTheSameDistanceIsTheSameAt30And60And144Hz) {
+    // The health when each whole metre is first shown, until the run ends.
+    auto healthByMetre = [](float framesPerSecond) {
+        std::vector<float> health;
+        HighwayRun run(1);
+        if (!run.loaded) return health;
+        core::FixedClock clock(1.0f / framesPerSecond);
+        run.world().setClock(&clock);
+        const auto frames = static_cast<int64_t>(90 * framesPerSecond);
+        for (int64_t f = 0; f < frames; ++f) {
+            run.world().step();
+            const Tovik_IngameUiControl* hud = Tovik_IngameUiControl::Static.get();
+            const playerCarControl* vehicle = playerCarControl::Static.get();
+            if (!hud || !vehicle || GameController::Static->isgameOver) break;
+            while (static_cast<int>(health.size()) < hud->inGameDistance) health.push_back(vehicle->health);
+        }
+        run.world().setClock(nullptr);
+        return health;
+    };
+    const std::vector<float> at60 = healthByMetre(60);
+    ASSERT_GT(at60.size(), 10u);
+    ASSERT_LT(at60.back(), 0.5f) << "the zombies drain enough to tell the rates apart";
+    for (float rate : {30.0f, 144.0f}) {
+        SCOPED_TRACE(rate);
+        const std::vector<float> other = healthByMetre(rate);
+        EXPECT_NEAR(static_cast<double>(other.size()), static_cast<double>(at60.size()), 1.0) << "metres driven";
+        for (size_t m = 0; m < std::min(other.size(), at60.size()); ++m)
+            EXPECT_NEAR(other[m], at60[m], 0.03f) << "at " << m + 1 << " m";
+    }
 }
 
 }  // namespace

@@ -46,6 +46,20 @@ inline Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * s
 
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// Amounts tuned as "so much per frame" were tuned at 60 frames per second.
+inline constexpr float kTunedFrameRate = 60;
+
+// How many tuned frames `dt` seconds are: scales a per-frame amount by time.
+inline float tunedFrames(float dt) { return dt * kTunedFrameRate; }
+
+// The share of a gap to close in `dt` seconds, for a step tuned to close
+// `perFrame` of it each tuned frame; exactly `perFrame` at 60 Hz.
+inline float tunedShare(float perFrame, float dt) {
+    const float frames = tunedFrames(dt);
+    if (frames == 1.0f) return perFrame;
+    return 1.0f - std::pow(1.0f - clamp01(perFrame), frames);
+}
+
 inline Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxStep) {
     Vec3 delta = to - from;
     float length = glm::length(delta);

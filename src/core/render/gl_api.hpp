@@ -18,6 +18,10 @@
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                              \
     X(PFNGLCULLFACEPROC, CullFace)                                                                \
     X(PFNGLFRONTFACEPROC, FrontFace)                                                              \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                      \
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer)                                                            \
+    X(PFNGLTEXPARAMETERFVPROC, TexParameterfv)                                                    \
+    X(PFNGLCOLORMASKPROC, ColorMask)                                                              \
     X(PFNGLCREATESHADERPROC, CreateShader)                                                        \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                        \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                                      \

@@ -370,8 +370,19 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         // Every program gets this pass's uniforms up front; batches then only switch.
         for (const LitProgram& lit : lit_) useLit(lit, list, pass);
         const LitProgram* current = &lit_.back();
-        bool blending = false;
+        bool blending = false, painting = false;
         for (const MeshBatch& batch : pass.batches) {
+            if (batch.decal != painting) {
+                painting = batch.decal;
+                // Towards the camera by a few depth steps: on the surface, in front of it.
+                if (painting) {
+                    gl::Enable(GL_POLYGON_OFFSET_FILL);
+                    gl::PolygonOffset(-1, -4);
+                } else {
+                    gl::Disable(GL_POLYGON_OFFSET_FILL);
+                }
+                gl::DepthMask(painting ? GL_FALSE : GL_TRUE);
+            }
             if (batch.transparent != blending) {
                 blending = batch.transparent;
                 if (blending) {
@@ -403,6 +414,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                                       static_cast<GLsizei>(batch.instanceCount));
         }
         gl::Disable(GL_BLEND);
+        gl::Disable(GL_POLYGON_OFFSET_FILL);
         gl::Disable(GL_CULL_FACE);
         gl::DepthMask(GL_TRUE);
     }

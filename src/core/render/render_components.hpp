@@ -96,6 +96,10 @@ public:
     MeshKind mesh = MeshKind::Cube;
     Color color;
     float emissive = 0;  // 0 lit, 1 shows its colour unlit (lamps, flames)
+    // Paint on the surface it lies on (road lines, patches, puddles): drawn
+    // after the opaque meshes, pulled towards the camera in depth so it never
+    // fights the surface, and hiding nothing behind it.
+    bool decal = false;
     TextureId mainTexture = kWhiteTexture;  // set by code, e.g. pressed-button pictures
 
     // World-space box around the mesh.
@@ -107,7 +111,10 @@ public:
 
     template <class D>
     static void describe(D& d) {
-        d.field("mesh", &MeshRenderer::mesh).field("color", &MeshRenderer::color).field("emissive", &MeshRenderer::emissive);
+        d.field("mesh", &MeshRenderer::mesh)
+            .field("color", &MeshRenderer::color)
+            .field("emissive", &MeshRenderer::emissive)
+            .field("decal", &MeshRenderer::decal);
     }
 
     SeenState seen;  // kept by the visibility pass

@@ -33,12 +33,14 @@ Vec4 lightsReaching(const Bounds& box, const std::vector<PointLightData>& lights
 
 bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
 
+enum class Layer : uint8_t { Opaque, Decal, Transparent };
+
 // Collects instances by mesh, texture and the shading they need; opaque
-// batches come first.
+// batches come first, then decals, then transparent ones.
 class Batcher {
 public:
-    void add(MeshKind mesh, TextureId texture, bool transparent, const MeshInstance& instance) {
-        const Key key{mesh, texture, transparent, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0};
+    void add(MeshKind mesh, TextureId texture, Layer layer, const MeshInstance& instance) {
+        const Key key{mesh, texture, layer, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0};
         for (Bucket& b : buckets_)
             if (b.key == key) {
                 b.instances.push_back(instance);
@@ -49,14 +51,14 @@ public:
     // Opaque instances go near to far, so the depth test spares the far ones'
     // pixels; blended ones far to near, so they layer correctly.
     void flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
-        std::stable_partition(buckets_.begin(), buckets_.end(), [](const Bucket& b) { return !b.key.transparent; });
+        std::stable_sort(buckets_.begin(), buckets_.end(), [](const Bucket& a, const Bucket& b) { return a.key.layer < b.key.layer; });
         auto distance = [&eye](const MeshInstance& i) { return glm::distance2(Vec3(i.model[3]), eye); };
         for (Bucket& b : buckets_) {
-            const bool farFirst = b.key.transparent;
+            const bool farFirst = b.key.layer == Layer::Transparent;
             std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
                 return farFirst ? distance(x) > distance(y) : distance(x) < distance(y);
             });
-            batches.push_back({b.key.mesh, b.key.texture, b.key.transparent, b.key.mirrored, b.key.pointLit,
+            batches.push_back({b.key.mesh, b.key.texture, farFirst, b.key.layer == Layer::Decal, b.key.mirrored, b.key.pointLit,
                                static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(b.instances.size())});
             instances.insert(instances.end(), b.instances.begin(), b.instances.end());
         }
@@ -67,7 +69,7 @@ private:
     struct Key {
         MeshKind mesh;
         TextureId texture;
-        bool transparent;
+        Layer layer;
         bool mirrored;
         bool pointLit;
         bool operator==(const Key&) const = default;
@@ -196,7 +198,8 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
         const Bounds box = r->bounds();
         if (!frustum.intersects(box)) continue;
         const Color& c = r->color;
-        batcher.add(r->mesh, r->mainTexture, c.a < 1,
+        const Layer layer = c.a < 1 ? Layer::Transparent : r->decal ? Layer::Decal : Layer::Opaque;
+        batcher.add(r->mesh, r->mainTexture, layer,
                     {r->transform().localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
                      r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)});
     }
@@ -209,7 +212,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
             Mat4 model = glm::translate(Mat4(1.0f), p.position) * facing;
             model = glm::scale(model, Vec3(ps->size));
             const float alpha = ps->color.a * (1 - p.age / life);
-            batcher.add(MeshKind::Quad, kWhiteTexture, true,
+            batcher.add(MeshKind::Quad, kWhiteTexture, Layer::Transparent,
                         {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1, Vec4(-1)});
         }
     }

@@ -40,6 +40,7 @@ struct MeshBatch {
     MeshKind mesh = MeshKind::Cube;
     TextureId texture = kWhiteTexture;
     bool transparent = false;
+    bool decal = false;  // drawn after the opaque batches, offset in depth
     // Closed meshes under a mirroring (negative) scale: their winding turns round.
     bool mirrored = false;
     // Some point light reaches the instances; the others skip the lamp loop.
@@ -59,7 +60,7 @@ struct CameraPass {
     Vec3 position{0};
     bool clearColor = true;
     Color clear;
-    std::vector<MeshBatch> batches;  // opaque first, then transparent
+    std::vector<MeshBatch> batches;  // opaque first, then decals, then transparent
     std::vector<PointLightData> pointLights;
 };
 
