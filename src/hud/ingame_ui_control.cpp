@@ -157,9 +157,10 @@ void Tovik_IngameUiControl::press(HudButton button) {
             world().loadScene(world().activeScene().name);
             break;
         case HudButton::Home:
-            setActiveIfSet(ResumeMenuParent, false);
             click();
-            world().loadSceneAsync(kMenuScene);
+            // A menu that cannot load leaves the pause panel up and the game paused, not stranded.
+            if (world().loadSceneAsync(kMenuScene)->failed) break;
+            setActiveIfSet(ResumeMenuParent, false);
             break;
         case HudButton::Topleft:
             fireGun({&playerCarControl::Bulletegenerateinposition1, &carMuzzleFlash::flashPositionfrontLeft});

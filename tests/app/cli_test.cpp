@@ -67,9 +67,10 @@ TEST(Cli, HeadlessRunWritesTheReportWithExactlyItsKeys) {
     for (auto& [key, value] : j.items())
         if (!value.is_object() || key == "frame_us") keys.insert(key);
     EXPECT_EQ(keys, (std::set<std::string>{"scene", "frames", "game_seconds", "wall_seconds", "frame_us",
-                                           "peak_objects"}));
+                                           "peak_objects", "scenes_loaded"}));
     EXPECT_EQ(j["frames"], 30);
     EXPECT_EQ(j["scene"], "demo");
+    EXPECT_EQ(j["scenes_loaded"], nlohmann::json::array({"demo"}));
     EXPECT_NEAR(j["game_seconds"].get<double>(), 0.5, 1e-3);
     for (const char* p : {"p50", "p95", "p99"}) EXPECT_TRUE(j["frame_us"].contains(p));
 }

@@ -508,6 +508,7 @@ bool World::switchScene(const SceneAsset& asset, int buildIndex) {
     if (listsNeedCompaction_) compactLists();
 
     activeScene_ = {asset.name, buildIndex};
+    scenesLoaded_.push_back(asset.name);
     sceneSettings = asset.settings;
     time.timeScale = 1;
     time.timeSinceLevelLoad = 0;

@@ -117,6 +117,8 @@ public:
     // Loads at once (start-up, tests); false with the errors logged.
     bool loadSceneNow(std::string_view name);
     const SceneInfo& activeScene() const { return activeScene_; }
+    // Every scene that became active, in order, the first included.
+    const std::vector<std::string>& scenesLoaded() const { return scenesLoaded_; }
     int sceneCount() const;
 
     // ---- Engine systems, one of each type.
@@ -189,6 +191,7 @@ private:
     double fixedAccumulator_ = 0;
 
     SceneInfo activeScene_;
+    std::vector<std::string> scenesLoaded_;
     std::unique_ptr<PendingScene> pendingScene_;
 };
 

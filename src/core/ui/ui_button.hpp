@@ -23,6 +23,9 @@ public:
     // name; that is how one handler serves a whole panel of buttons.
     MethodArgument argument;
     bool interactable = true;
+    // Reached by the arrow keys and the gamepad; off for buttons that are
+    // played rather than chosen (a run's fire buttons), so the arrows steer.
+    bool navigable = true;
     // Multiplies the colour of the graphic on the button's own object.
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
@@ -39,6 +42,7 @@ public:
             .field("handler", &Button::handler)
             .field("argument", &Button::argument)
             .field("interactable", &Button::interactable)
+            .field("navigable", &Button::navigable)
             .field("normalColor", &Button::normalColor)
             .field("highlightedColor", &Button::highlightedColor)
             .field("pressedColor", &Button::pressedColor)

@@ -69,8 +69,10 @@ void Ui::collect(const Mat4* viewProjection) {
             root.rect = {Vec2(0), screen / scale};
         }
         pass.firstItem = static_cast<uint32_t>(items_.size());
+        pass.firstNode = static_cast<uint32_t>(nodes_.size());
         visit(canvas->gameObject(), root, kNoNode, true);
         pass.endItem = static_cast<uint32_t>(items_.size());
+        pass.endNode = static_cast<uint32_t>(nodes_.size());
         passes_.push_back(pass);
     }
     // Scene UI first, far to near; then the screen canvases by sorting order,
@@ -189,6 +191,7 @@ void Ui::pointerDown(Vec2 point) {
     chainOf(*hit, pressedChain_);
     pressedButton_ = buttonOf(*hit);
     hoveredButton_ = pressedButton_;
+    if (pressedButton_) focused_ = pressedButton_;
     send(pressedChain_, PointerEvent{point, 0}, true);
 }
 
@@ -221,6 +224,7 @@ void Ui::afterInput() {
             default: break;
         }
     }
+    navigate();
 }
 
 // ---- Drawing ----------------------------------------------------------------
@@ -228,7 +232,7 @@ void Ui::afterInput() {
 Color Ui::buttonTint(const Button& button, bool interactable) const {
     if (!interactable || !button.interactable) return button.disabledColor;
     if (pressedButton_ == &button) return button.pressedColor;
-    if (hoveredButton_ == &button) return button.highlightedColor;
+    if (hoveredButton_ == &button || focused_ == &button) return button.highlightedColor;
     return button.normalColor;
 }
 
@@ -263,6 +267,8 @@ void Ui::drawPass(const Pass& pass) {
         if (n.button && n.tinted == item.graphic) tint = tinted(tint, buttonTint(*n.button, n.interactable));
         item.graphic->paint(painter_, n.rect, tint);
     }
+    if (focusedNode_ && *focusedNode_ >= pass.firstNode && *focusedNode_ < pass.endNode && !pass.worldSpace)
+        drawFocus(nodes_[*focusedNode_]);
     batch.end();
 }
 
@@ -288,6 +294,7 @@ void Ui::render() {
     const Camera* camera = Camera::main(world_);
     const Mat4 viewProjection = camera ? camera->viewProjectionMatrix() : Mat4(1.0f);
     collect(camera ? &viewProjection : nullptr);
+    focusedNode_ = refreshFocus();
     for (const Pass& pass : passes_) drawPass(pass);
     if (camera && !textMeshes_.empty()) drawTextMeshes(viewProjection);
     if (activityIndicator.visible()) {

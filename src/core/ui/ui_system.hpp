@@ -49,6 +49,12 @@ public:
     // An element's corners in window pixels (top-left, top-right,
     // bottom-right, bottom-left); empty unless it is on a shown screen-space canvas.
     std::optional<std::array<Vec2, 4>> screenCorners(const GameObject& element);
+    // The button that the arrow keys or the gamepad's pad move between the
+    // shown buttons and Enter or A presses; the first shown button until one
+    // is chosen. Null when no navigable button is shown.
+    Button* focusedButton();
+    Color focusColor{0.95f, 0.76f, 0.31f, 1};
+
     // Canvas units to window pixels on the current screen.
     float scaleFactor(const Canvas& canvas) const;
 
@@ -89,6 +95,7 @@ private:
         Mat4 planeToClip{1.0f};
         float depth = 0;
         uint32_t firstItem = 0, endItem = 0;
+        uint32_t firstNode = 0, endNode = 0;
     };
 
     Vec2 screenSize() const;
@@ -102,6 +109,12 @@ private:
     void pointerUp(Vec2 point);
     void hover(Vec2 point);
     void send(const std::vector<Ref<GameObject>>& chain, const PointerEvent& event, bool down);
+    // Keyboard and gamepad focus (ui_focus.cpp).
+    bool isFocusCandidate(const Node& node) const;
+    std::optional<uint32_t> refreshFocus();
+    void navigate();
+    void moveFocus(uint32_t from, Vec2 direction);
+    void drawFocus(const Node& node);
     Color buttonTint(const Button& button, bool interactable) const;
     void ensureAtlasTexture();
     void drawPass(const Pass& pass);
@@ -121,6 +134,8 @@ private:
 
     Ref<Button> pressedButton_;
     Ref<Button> hoveredButton_;
+    Ref<Button> focused_;
+    std::optional<uint32_t> focusedNode_;  // in nodes_, after the last collect
     std::vector<Ref<GameObject>> pressedChain_;
 };
 

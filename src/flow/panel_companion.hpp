@@ -1,0 +1,20 @@
+#pragma once
+// Keeps another object in step with this panel: shown while the panel shows
+// (the display models of a selector), or, with `whileHidden`, shown only while
+// the panel is away (the back button, hidden on the first menu panel).
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+
+class PanelCompanion : public core::Behaviour {
+public:
+    core::Ref<core::GameObject> companion;
+    bool whileHidden = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("companion", &PanelCompanion::companion).field("whileHidden", &PanelCompanion::whileHidden);
+    }
+};
