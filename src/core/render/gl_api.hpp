@@ -21,7 +21,6 @@
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                      \
     X(PFNGLDRAWBUFFERPROC, DrawBuffer)                                                            \
     X(PFNGLTEXPARAMETERFVPROC, TexParameterfv)                                                    \
-    X(PFNGLCOLORMASKPROC, ColorMask)                                                              \
     X(PFNGLCREATESHADERPROC, CreateShader)                                                        \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                        \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                                      \

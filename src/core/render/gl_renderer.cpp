@@ -1,6 +1,9 @@
 #include "core/render/gl_renderer.hpp"
 
 #include "core/render/gl_api.hpp"
+#include "core/render/shadows.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -39,6 +42,12 @@ out float vFog;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
+#ifdef SHADOWS
+// The sun's share apart, for the fragment to darken where the shadow picture says.
+uniform mat4 uShadowMatrix;
+out vec3 vSun;
+out vec3 vShadow;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -47,7 +56,8 @@ void main() {
     mat3 basis = mat3(model);
     vec3 scale2 = vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2]));
     vec3 n = normalize(basis * (aNormal / max(scale2, vec3(1e-12))));
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 sun = uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 light = uAmbient;
 #ifdef POINT_LIGHTS
     for (int k = 0; k < 4; ++k) {
         int i = int(iLights[k]);
@@ -59,7 +69,14 @@ void main() {
         light += uPointColor[i].rgb * falloff * falloff * abs(dot(n, toLight / max(distance, 1e-4)));
     }
 #endif
+#ifdef SHADOWS
     vShade = vec4(iColor.rgb * mix(light, vec3(1.0), iEmissive), iColor.a);
+    vSun = iColor.rgb * sun * (1.0 - iEmissive);
+    // A little off the surface along its normal, so a face never shadows itself.
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
+#else
+    vShade = vec4(iColor.rgb * mix(light + sun, vec3(1.0), iEmissive), iColor.a);
+#endif
     // Unclamped, so it stays right across faces that run from near to far.
     vFog = length(world.xyz - uCameraPosition) * uFog.x + uFog.y;
 #ifdef TEXTURED
@@ -77,15 +94,43 @@ uniform vec3 uFogColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
+#ifdef SHADOWS
+in vec3 vSun;
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+#endif
 out vec4 fragColor;
 void main() {
-#ifdef TEXTURED
-    vec4 base = vShade * texture(uTexture, vUv);
+#ifdef SHADOWS
+    // Shadows thin out towards the picture's edge, so its end never shows as a line.
+    vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
+    float lit = max(texture(uShadowMap, vShadow), smoothstep(0.75, 1.0, max(edge.x, edge.y)));
+    vec4 shade = vec4(vShade.rgb + vSun * lit, vShade.a);
 #else
-    vec4 base = vShade;
+    vec4 shade = vShade;
+#endif
+#ifdef TEXTURED
+    vec4 base = shade * texture(uTexture, vUv);
+#else
+    vec4 base = shade;
 #endif
     fragColor = vec4(mix(base.rgb, uFogColor, clamp(vFog, 0.0, 1.0)), base.a);
 }
+)";
+
+// Depth only: the sun's picture of the casters.
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0); }
+)";
+
+constexpr const char* kDepthFragment = R"(
+void main() {}
 )";
 
 constexpr const char* kSpriteVertex = R"(
@@ -185,15 +230,19 @@ bool GlRenderer::initLit(LitProgram& lit, const char* defines, std::string& erro
     lit.pointPosition = u("uPointPosition");
     lit.pointColor = u("uPointColor");
     lit.texture = u("uTexture");
+    lit.shadowMatrix = u("uShadowMatrix");
+    lit.shadowMap = u("uShadowMap");
     return true;
 }
 
 bool GlRenderer::init(std::string& error) {
     for (size_t k = 0; k < lit_.size(); ++k) {
         const std::string defines = std::string(k & kTextured ? "#define TEXTURED\n" : "") +
-                                    (k & kPointLit ? "#define POINT_LIGHTS\n" : "");
+                                    (k & kPointLit ? "#define POINT_LIGHTS\n" : "") +
+                                    (k & kShadowed ? "#define SHADOWS\n" : "");
         if (!initLit(lit_[k], defines.c_str(), error)) return false;
     }
+    if (!initShadows(error)) return false;
     spriteProgram_ = link("", kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram_) return false;
     spriteScreen_ = gl::GetUniformLocation(spriteProgram_, "uScreen");
@@ -261,8 +310,73 @@ GlRenderer::~GlRenderer() {
     gl::DeleteTextures(1, &colorTexture_);
     gl::DeleteRenderbuffers(1, &depthBuffer_);
     gl::DeleteFramebuffers(1, &framebuffer_);
+    gl::DeleteTextures(1, &shadowTexture_);
+    gl::DeleteFramebuffers(1, &shadowFramebuffer_);
+    gl::DeleteProgram(depthProgram_);
     for (const LitProgram& lit : lit_) gl::DeleteProgram(lit.program);
     gl::DeleteProgram(spriteProgram_);
+}
+
+bool GlRenderer::initShadows(std::string& error) {
+    depthProgram_ = link("", kDepthVertex, kDepthFragment, error);
+    if (!depthProgram_) return false;
+    depthViewProjection_ = gl::GetUniformLocation(depthProgram_, "uViewProjection");
+    gl::GenTextures(1, &shadowTexture_);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+    // Linear with comparison: four depth tests blended, a soft edge for one read.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    // Outside the picture nothing is in shadow.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farthest[4] = {1, 1, 1, 1};
+    gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+    gl::GenFramebuffers(1, &shadowFramebuffer_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    gl::DrawBuffer(GL_NONE);
+    gl::ReadBuffer(GL_NONE);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) error = "the shadow picture cannot be drawn into on this driver";
+    return complete;
+}
+
+// Back faces only, where the mesh is closed: the faces a caster turns to the
+// sun then never shadow themselves.
+void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::UseProgram(depthProgram_);
+    gl::UniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProjection));
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2);
+    gl::CullFace(GL_FRONT);
+    for (const MeshBatch& batch : shadow.batches) {
+        if (isClosed(batch.mesh)) {
+            gl::Enable(GL_CULL_FACE);
+            gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);
+        } else {
+            gl::Disable(GL_CULL_FACE);
+        }
+        const MeshBuffers& m = meshes_[static_cast<size_t>(batch.mesh)];
+        gl::BindVertexArray(m.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        setInstanceOffset(batch.firstInstance);
+        gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(batch.instanceCount));
+    }
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::Disable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
+    gl::Viewport(0, 0, width_, height_);
 }
 
 uint32_t GlRenderer::createTexture(const Picture& image) {
@@ -347,6 +461,13 @@ void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const Camer
         gl::Uniform4fv(lit.pointColor, count, glm::value_ptr(colors[0]));
     }
     gl::Uniform1i(lit.texture, 0);
+    if (list.shadow.enabled) {
+        // Clip space -1 … 1 to the picture's 0 … 1, depth included.
+        const Mat4 toPicture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+        const Mat4 shadowMatrix = toPicture * list.shadow.lightViewProjection;
+        gl::UniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+        gl::Uniform1i(lit.shadowMap, 1);
+    }
 }
 
 void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
@@ -358,6 +479,13 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(MeshInstance)),
                    list.instances.data(), GL_STREAM_DRAW);
+    const size_t shadowed = list.shadow.enabled ? kShadowed : 0;
+    if (shadowed) {
+        drawShadowPass(list.shadow);
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
 
     for (const CameraPass& pass : list.passes) {
         gl::DepthMask(GL_TRUE);
@@ -368,8 +496,9 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
             gl::Clear(GL_DEPTH_BUFFER_BIT);
         }
         // Every program gets this pass's uniforms up front; batches then only switch.
-        for (const LitProgram& lit : lit_) useLit(lit, list, pass);
-        const LitProgram* current = &lit_.back();
+        for (size_t k = 0; k < lit_.size(); ++k)
+            if ((k & kShadowed) == shadowed) useLit(lit_[k], list, pass);
+        const LitProgram* current = nullptr;
         bool blending = false, painting = false;
         for (const MeshBatch& batch : pass.batches) {
             if (batch.decal != painting) {
@@ -392,7 +521,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                 gl::DepthMask(blending ? GL_FALSE : GL_TRUE);
             }
             const LitProgram* wanted =
-                &lit_[(batch.texture == kWhiteTexture ? 0 : kTextured) | (batch.pointLit ? kPointLit : 0)];
+                &lit_[(batch.texture == kWhiteTexture ? 0 : kTextured) | (batch.pointLit ? kPointLit : 0) | shadowed];
             if (wanted != current) {
                 current = wanted;
                 gl::UseProgram(current->program);

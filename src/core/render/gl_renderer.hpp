@@ -40,12 +40,14 @@ private:
     struct LitProgram {
         unsigned program = 0;
         int viewProjection = -1, cameraPosition = -1, fog = -1, fogColor = -1, sunDirection = -1, sunColor = -1,
-            ambient = -1, pointPosition = -1, pointColor = -1, texture = -1;
+            ambient = -1, pointPosition = -1, pointColor = -1, texture = -1, shadowMatrix = -1, shadowMap = -1;
     };
 
     bool init(std::string& error);
     static bool initLit(LitProgram& lit, const char* defines, std::string& error);
     static void useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass);
+    bool initShadows(std::string& error);
+    void drawShadowPass(const ShadowPass& shadow);
     void resizeTarget(int width, int height);
     void setInstanceOffset(uint32_t firstInstance);
 
@@ -53,9 +55,13 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
-    // The lit programs by what they add: bit 0 the texture, bit 1 the lamps.
-    static constexpr size_t kTextured = 1, kPointLit = 2;
-    std::array<LitProgram, 4> lit_{};
+    // The lit programs by what they add: bit 0 the texture, bit 1 the lamps,
+    // bit 2 the sun's shadow.
+    static constexpr size_t kTextured = 1, kPointLit = 2, kShadowed = 4;
+    std::array<LitProgram, 8> lit_{};
+    unsigned depthProgram_ = 0;
+    int depthViewProjection_ = -1;
+    unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
     unsigned spriteProgram_ = 0;
     int spriteScreen_ = -1, spriteTexture_ = -1;
     std::array<MeshBuffers, kMeshKindCount> meshes_{};

@@ -12,6 +12,7 @@ DM_REGISTER_COMPONENT(Camera);
 DM_REGISTER_COMPONENT(Light);
 DM_REGISTER_COMPONENT(MeshRenderer);
 DM_REGISTER_COMPONENT(ParticleSystem);
+DM_REGISTER_COMPONENT(ShadowBlob);
 
 // ---- Camera -----------------------------------------------------------------
 
@@ -85,6 +86,11 @@ void MeshRenderer::OnDisable() {
     seen.visible = false;
     world().system<RenderSystem>().remove(*this);
 }
+
+// ---- ShadowBlob -------------------------------------------------------------
+
+void ShadowBlob::OnEnable() { world().system<RenderSystem>().add(*this); }
+void ShadowBlob::OnDisable() { world().system<RenderSystem>().remove(*this); }
 
 // ---- ParticleSystem ---------------------------------------------------------
 

@@ -100,6 +100,8 @@ public:
     // after the opaque meshes, pulled towards the camera in depth so it never
     // fights the surface, and hiding nothing behind it.
     bool decal = false;
+    // Ground slabs and road paint cast nothing worth the shadow pass's pixels.
+    bool castShadows = true;
     TextureId mainTexture = kWhiteTexture;  // set by code, e.g. pressed-button pictures
 
     // World-space box around the mesh.
@@ -114,7 +116,8 @@ public:
         d.field("mesh", &MeshRenderer::mesh)
             .field("color", &MeshRenderer::color)
             .field("emissive", &MeshRenderer::emissive)
-            .field("decal", &MeshRenderer::decal);
+            .field("decal", &MeshRenderer::decal)
+            .field("castShadows", &MeshRenderer::castShadows);
     }
 
     SeenState seen;  // kept by the visibility pass
@@ -125,6 +128,24 @@ private:
     mutable Bounds cachedBounds_;
     mutable uint64_t cachedStamp_ = 0;
     mutable MeshKind cachedMesh_ = MeshKind::Cube;
+};
+
+// A dark disc on the ground under a moving thing, drawn where the sun casts
+// no mapped shadow: at night, or with shadows turned down. It follows the
+// object across the ground and fades as the object leaves it (a leap).
+class ShadowBlob final : public Behaviour {
+public:
+    Vec2 size{1, 1};             // across x and z, metres
+    float groundHeight = -0.8f;  // world y of the surface below
+    float darkness = 0.5f;       // 0 … 1
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("size", &ShadowBlob::size).field("groundHeight", &ShadowBlob::groundHeight).field("darkness", &ShadowBlob::darkness);
+    }
 };
 
 // Simple CPU particles in world space, emitted from the object along its +z

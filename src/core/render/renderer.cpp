@@ -3,6 +3,8 @@
 #include "core/objects/game_object.hpp"
 #include "core/render/gl_renderer.hpp"
 #include "core/render/render_components.hpp"
+#include "core/render/shadows.hpp"
+#include "core/store/settings_store.hpp"
 #include "core/platform/window.hpp"
 #include "core/objects/world.hpp"
 
@@ -83,7 +85,10 @@ private:
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : keepLastFrame(world.options().devBuild), world_(world) {}
+RenderSystem::RenderSystem(World& world) : keepLastFrame(world.options().devBuild), world_(world) {
+    const int stored = world.store().getInt(kShadowQualityKey, static_cast<int>(ShadowQuality::Mapped));
+    shadowQuality = static_cast<ShadowQuality>(std::clamp(stored, 0, static_cast<int>(ShadowQuality::Mapped)));
+}
 
 RenderSystem::~RenderSystem() {
     // Textures made through the batch belong to the GL context that goes with us.
@@ -135,6 +140,7 @@ void RenderSystem::render() {
     frame_.cameras = static_cast<int>(drawList_.passes.size());
     frame_.instances = static_cast<int>(drawList_.instances.size());
     for (const CameraPass& pass : drawList_.passes) frame_.meshDrawCalls += static_cast<int>(pass.batches.size());
+    frame_.meshDrawCalls += static_cast<int>(drawList_.shadow.batches.size());
     if (!gl_) return;
     gl_->beginFrame(screenSize_, keepLastFrame);
     gl_->drawScene(drawList_, sprites_);
@@ -177,6 +183,9 @@ void RenderSystem::buildDrawList() {
             break;
         }
 
+    list.shadow = {};
+    if (mapsShadows(list)) buildShadowPass(list);
+
     std::vector<const Camera*> cameras(cameras_.begin(), cameras_.end());
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (const Camera* camera : cameras) {
@@ -216,7 +225,57 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
                         {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1, Vec4(-1)});
         }
     }
+    if (shadowQuality != ShadowQuality::Off && !drawList_.shadow.enabled) {
+        std::vector<MeshInstance> blobs;
+        addBlobs(blobs);
+        for (const MeshInstance& blob : blobs) {
+            const float reach = 0.5f * std::max(glm::length(Vec3(blob.model[0])), glm::length(Vec3(blob.model[2])));
+            if (frustum.intersects(Bounds{Vec3(blob.model[3]), Vec3(reach, 0.01f, reach)}))
+                batcher.add(MeshKind::Cylinder, kWhiteTexture, Layer::Transparent, blob);
+        }
+    }
     batcher.flush(pass.position, drawList_.instances, pass.batches);
+}
+
+bool RenderSystem::mapsShadows(const DrawList& list) const {
+    return shadowQuality == ShadowQuality::Mapped && sunCastsShadows(list.sunColor) && Camera::main(world_);
+}
+
+// Every opaque caster inside the sun's square, grouped by mesh and winding
+// only: the depth picture needs neither colour nor lamps.
+void RenderSystem::buildShadowPass(DrawList& list) {
+    ShadowPass& shadow = list.shadow;
+    shadow.enabled = true;
+    shadow.lightViewProjection = fitSunShadow(*Camera::main(world_), list.sunDirection);
+    const Frustum sunView = Frustum::fromViewProjection(shadow.lightViewProjection);
+    Batcher batcher;
+    for (const MeshRenderer* r : meshRenderers_) {
+        if (!r->castShadows || r->decal || r->color.a < 1 || r->emissive >= 1) continue;
+        if (!sunView.intersects(r->bounds())) continue;
+        batcher.add(r->mesh, kWhiteTexture, Layer::Opaque, {r->transform().localToWorldMatrix(), Vec4(1), 0, Vec4(-1)});
+    }
+    batcher.flush(Vec3(0), list.instances, shadow.batches);
+}
+
+// Two flat discs each, a wide faint one around a darker core, so the edge
+// reads soft. They thin out as the object rises off the ground.
+void RenderSystem::addBlobs(std::vector<MeshInstance>& out) const {
+    constexpr float kFadeHeight = 3;   // metres above the ground where a blob is faintest
+    constexpr float kLift = 0.012f;    // above road paint
+    constexpr float kFlat = 0.0005f;   // half the cylinder's 2 m height, squashed
+    for (const ShadowBlob* blob : blobs_) {
+        const Transform& t = blob->transform();
+        const Vec3 p = t.position();
+        const float rise = std::clamp((p.y - blob->groundHeight) / kFadeHeight, 0.0f, 1.0f);
+        const float alpha = std::clamp(blob->darkness, 0.0f, 1.0f) * (1 - 0.7f * rise);
+        const Vec3 facing = t.forward();
+        const float yaw = std::atan2(facing.x, facing.z);
+        const Mat4 base = glm::rotate(glm::translate(Mat4(1.0f), {p.x, blob->groundHeight + kLift, p.z}), yaw, kUp);
+        for (const auto& [grow, share] : {std::pair{1.3f, 0.45f}, std::pair{0.9f, 0.55f}}) {
+            const Vec3 scale{blob->size.x * grow * (1 - 0.3f * rise), kFlat, blob->size.y * grow * (1 - 0.3f * rise)};
+            out.push_back({glm::scale(base, scale), Vec4(0, 0, 0, alpha * share), 1, Vec4(-1)});
+        }
+    }
 }
 
 void RenderSystem::chooseLights(const Vec3& eye, CameraPass& pass) const {

@@ -18,6 +18,7 @@ class GlRenderer;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class ShadowBlob;
 class Window;
 class World;
 
@@ -64,9 +65,21 @@ struct CameraPass {
     std::vector<PointLightData> pointLights;
 };
 
+// How shadows are drawn; players on slow machines turn them down.
+enum class ShadowQuality : uint8_t { Off, Blob, Mapped };
+
+// The sun's depth picture of the ground around what the main camera looks at,
+// and the batches that draw its casters into it.
+struct ShadowPass {
+    bool enabled = false;
+    Mat4 lightViewProjection{1.0f};
+    std::vector<MeshBatch> batches;
+};
+
 struct DrawList {
     std::vector<MeshInstance> instances;
     std::vector<CameraPass> passes;
+    ShadowPass shadow;
     Vec3 sunDirection{0, -1, 0};  // the way the light travels
     Vec3 sunColor{1};
     Vec3 ambient{0.35f};
@@ -97,6 +110,8 @@ public:
     void remove(MeshRenderer& renderer) { std::erase(meshRenderers_, &renderer); }
     void add(ParticleSystem& particles) { particleSystems_.push_back(&particles); }
     void remove(ParticleSystem& particles) { std::erase(particleSystems_, &particles); }
+    void add(ShadowBlob& blob) { blobs_.push_back(&blob); }
+    void remove(ShadowBlob& blob) { std::erase(blobs_, &blob); }
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
@@ -114,6 +129,11 @@ public:
     // a full-screen pass per frame. On in development builds, whose screenshot
     // keys capture at any time; off, frames go straight into the window.
     bool keepLastFrame = false;
+
+    // Read from the store's "shadowQuality" (0 off, 1 blobs, 2 mapped) when
+    // the world starts. A sun too weak to show a shadow (night) gets blobs.
+    ShadowQuality shadowQuality = ShadowQuality::Mapped;
+    static constexpr const char* kShadowQualityKey = "shadowQuality";
 
     // ---- The screen.
     Vec2 screenSize() const { return screenSize_; }
@@ -141,12 +161,16 @@ private:
     void buildDrawList();
     void buildPass(const Camera& camera, CameraPass& pass);
     void chooseLights(const Vec3& eye, CameraPass& pass) const;
+    bool mapsShadows(const DrawList& list) const;
+    void buildShadowPass(DrawList& list);
+    void addBlobs(std::vector<MeshInstance>& out) const;
 
     World& world_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<ParticleSystem*> particleSystems_;
+    std::vector<ShadowBlob*> blobs_;
     SpriteBatch sprites_;
     DrawList drawList_;
     RenderStats stats_, frame_;

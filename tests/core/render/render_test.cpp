@@ -26,6 +26,9 @@ namespace {
 
 class RenderTest : public ::testing::Test {
 protected:
+    // The camera passes alone; the sun's shadow pass has tests of its own.
+    RenderTest() { renderer().shadowQuality = core::ShadowQuality::Off; }
+
     core::Camera* addCamera(const char* name = "Camera", core::Vec3 position = core::Vec3(0)) {
         core::GameObject* go = world->createObject(name);
         go->transform.setPosition(position);
@@ -176,6 +179,102 @@ TEST_F(RenderTest, MirroredClosedMeshesBatchApart) {
         EXPECT_EQ(b.instanceCount, mirroredCube ? 1u : 2u) << core::enumNames(b.mesh)[size_t(b.mesh)];
         EXPECT_FALSE(b.mesh == core::MeshKind::Plane && b.mirrored) << "both sides of a plane show anyway";
     }
+}
+
+class ShadowTest : public RenderTest {
+protected:
+    ShadowTest() {
+        renderer().shadowQuality = core::ShadowQuality::Mapped;
+        addCamera("Camera", {0, 4, -8})->gameObject().setTag("MainCamera");
+    }
+    int casters() {
+        int n = 0;
+        for (const core::MeshBatch& b : renderer().drawList().shadow.batches) n += static_cast<int>(b.instanceCount);
+        return n;
+    }
+    int blobDiscs() {
+        int n = 0;
+        for (const core::MeshBatch& b : renderer().drawList().passes.at(0).batches)
+            if (b.mesh == core::MeshKind::Cylinder && b.transparent) n += static_cast<int>(b.instanceCount);
+        return n;
+    }
+    core::ShadowBlob* addBlob(core::Vec3 position) {
+        core::GameObject* go = world->createObject("Walker");
+        go->transform.setPosition(position);
+        return go->AddComponent<core::ShadowBlob>();
+    }
+};
+
+// Only solid things near the camera cast: paint, glass, glow, ground slabs
+// marked off and whatever lies far outside the sun's square do not.
+TEST_F(ShadowTest, TheSunsPassListsTheSolidCastersNearTheCamera) {
+    addMesh(core::MeshKind::Cube, {0, 0, 10});
+    addMesh(core::MeshKind::Sphere, {2, 0, 12});
+    addMesh(core::MeshKind::Quad, {0, -0.8f, 10})->decal = true;
+    addMesh(core::MeshKind::Cube, {1, 0, 10}, {1, 1, 1, 0.5f});
+    addMesh(core::MeshKind::Cube, {-1, 0, 10})->emissive = 1;
+    addMesh(core::MeshKind::Cube, {0, -1, 10})->castShadows = false;
+    addMesh(core::MeshKind::Cube, {0, 0, 400});
+    world->step();
+    const core::ShadowPass& shadow = renderer().drawList().shadow;
+    EXPECT_TRUE(shadow.enabled);
+    EXPECT_EQ(casters(), 2);
+    EXPECT_EQ(shadow.batches.size(), 2u) << "one batch per mesh";
+    const int cameraBatches = static_cast<int>(renderer().drawList().passes.at(0).batches.size());
+    EXPECT_EQ(renderer().stats().meshDrawCalls, cameraBatches + 2) << "the shadow batches count as draws";
+}
+
+// Mapped shadows need a sun that shows; at night, or turned down, moving
+// things get a blob each (two discs) and the depth pass is skipped; off is off.
+TEST_F(ShadowTest, AWeakSunOrALowerSettingDrawsBlobsInstead) {
+    addMesh(core::MeshKind::Cube, {0, 0, 10});
+    addBlob({0, -0.4f, 10});
+    struct Case {
+        const char* what;
+        core::ShadowQuality quality;
+        float sunIntensity;
+        bool mapped;
+        int discs;
+    };
+    for (const Case& c : {Case{"day, mapped", core::ShadowQuality::Mapped, 1, true, 0},
+                          Case{"night, mapped", core::ShadowQuality::Mapped, 0.2f, false, 2},
+                          Case{"day, blobs", core::ShadowQuality::Blob, 1, false, 2},
+                          Case{"day, off", core::ShadowQuality::Off, 1, false, 0}}) {
+        SCOPED_TRACE(c.what);
+        renderer().shadowQuality = c.quality;
+        world->sceneSettings.sunIntensity = c.sunIntensity;
+        world->step();
+        EXPECT_EQ(renderer().drawList().shadow.enabled, c.mapped);
+        EXPECT_EQ(blobDiscs(), c.discs);
+    }
+}
+
+// A blob lies on the ground under its object and fades as the object leaps.
+TEST_F(ShadowTest, ABlobStaysOnTheGroundAndFadesWithHeight) {
+    renderer().shadowQuality = core::ShadowQuality::Blob;
+    core::ShadowBlob* blob = addBlob({1, -0.4f, 10});
+    blob->groundHeight = -0.8f;
+    auto darkest = [&] {
+        world->step();
+        float alpha = 0, y = 0;
+        const core::DrawList& list = renderer().drawList();
+        for (const core::MeshBatch& b : list.passes.at(0).batches)
+            if (b.mesh == core::MeshKind::Cylinder)
+                for (uint32_t i = 0; i < b.instanceCount; ++i) {
+                    const core::MeshInstance& disc = list.instances.at(b.firstInstance + i);
+                    alpha = std::max(alpha, disc.color.a);
+                    y = disc.model[3].y;
+                    EXPECT_NEAR(disc.model[3].x, 1, 1e-4f);
+                }
+        return std::pair{alpha, y};
+    };
+    const auto [standing, standingY] = darkest();
+    blob->transform().setPosition({1, 2, 10});
+    const auto [leaping, leapingY] = darkest();
+    EXPECT_NEAR(standingY, -0.8f, 0.02f);
+    EXPECT_FLOAT_EQ(leapingY, standingY);
+    EXPECT_GT(standing, 0);
+    EXPECT_LT(leaping, standing * 0.8f);
 }
 
 TEST_F(RenderTest, EachInstanceListsTheLightsThatReachIt) {

@@ -1,0 +1,44 @@
+#include "core/render/shadows.hpp"
+
+#include "core/objects/transform.hpp"
+#include "core/render/render_components.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace core {
+
+namespace {
+
+constexpr float kAhead = 13;        // metres from the camera to the square's centre
+constexpr float kBelowCamera = 4;   // the ground under a chase camera
+constexpr float kHalfSide = 20;     // metres; a 1024 picture gives 4 cm texels
+constexpr float kDepth = 120;       // along the sun, casters behind and in front
+constexpr float kWeakestSun = 0.35f;
+
+}  // namespace
+
+Mat4 fitSunShadow(const Camera& camera, const Vec3& sunDirection) {
+    const Transform& t = camera.transform();
+    Vec3 ahead = t.forward();
+    ahead.y = 0;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : kForward;
+    Vec3 focus = t.position() + ahead * kAhead;
+    focus.y -= kBelowCamera;
+
+    const Vec3 along = glm::normalize(sunDirection);
+    const Vec3 up = std::abs(along.y) > 0.99f ? kForward : kUp;
+    const Mat4 view = glm::lookAtLH(focus - along * (kDepth * 0.5f), focus, up);
+    const Mat4 projection = glm::orthoLH_NO(-kHalfSide, kHalfSide, -kHalfSide, kHalfSide, 0.0f, kDepth);
+    Mat4 viewProjection = projection * view;
+
+    // Moves the picture by less than a texel so the world's origin lands on a texel corner.
+    const float texelsPerUnit = kShadowMapSize * 0.5f;
+    const Vec4 origin = viewProjection * Vec4(0, 0, 0, 1);
+    const Vec2 texels = Vec2(origin) * texelsPerUnit;
+    const Vec2 shift = (glm::round(texels) - texels) / texelsPerUnit;
+    return glm::translate(Mat4(1.0f), Vec3(shift, 0)) * viewProjection;
+}
+
+bool sunCastsShadows(const Vec3& sunColor) { return glm::dot(sunColor, Vec3(0.3f, 0.59f, 0.11f)) >= kWeakestSun; }
+
+}  // namespace core
