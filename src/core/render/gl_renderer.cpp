@@ -358,20 +358,7 @@ void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 2);
     gl::CullFace(GL_FRONT);
-    for (const MeshBatch& batch : shadow.batches) {
-        if (isClosed(batch.mesh)) {
-            gl::Enable(GL_CULL_FACE);
-            gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);
-        } else {
-            gl::Disable(GL_CULL_FACE);
-        }
-        const MeshBuffers& m = meshes_[static_cast<size_t>(batch.mesh)];
-        gl::BindVertexArray(m.vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        setInstanceOffset(batch.firstInstance);
-        gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                  static_cast<GLsizei>(batch.instanceCount));
-    }
+    for (const MeshBatch& batch : shadow.batches) drawBatch(batch);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Disable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
@@ -437,6 +424,23 @@ void GlRenderer::setInstanceOffset(uint32_t firstInstance) {
     gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                             offset(base + offsetof(MeshInstance, emissive)));
     gl::VertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), offset(base + offsetof(MeshInstance, lights)));
+}
+
+// Faces turned away are skipped before they cost any pixels (in the sun's
+// pass the culled side is flipped); a mirroring scale turns the winding round.
+void GlRenderer::drawBatch(const MeshBatch& batch) {
+    if (isClosed(batch.mesh)) {
+        gl::Enable(GL_CULL_FACE);
+        gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);
+    } else {
+        gl::Disable(GL_CULL_FACE);
+    }
+    const MeshBuffers& m = meshes_[static_cast<size_t>(batch.mesh)];
+    gl::BindVertexArray(m.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    setInstanceOffset(batch.firstInstance);
+    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                              static_cast<GLsizei>(batch.instanceCount));
 }
 
 void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass) {
@@ -526,21 +530,8 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                 current = wanted;
                 gl::UseProgram(current->program);
             }
-            // Faces turned away are skipped before they cost any pixels; a
-            // mirroring scale turns the winding round.
-            if (isClosed(batch.mesh)) {
-                gl::Enable(GL_CULL_FACE);
-                gl::FrontFace(batch.mirrored ? GL_CCW : GL_CW);
-            } else {
-                gl::Disable(GL_CULL_FACE);
-            }
-            const MeshBuffers& m = meshes_[static_cast<size_t>(batch.mesh)];
-            gl::BindVertexArray(m.vao);
-            gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-            setInstanceOffset(batch.firstInstance);
             gl::BindTexture(GL_TEXTURE_2D, textures.backendHandle(batch.texture));
-            gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                      static_cast<GLsizei>(batch.instanceCount));
+            drawBatch(batch);
         }
         gl::Disable(GL_BLEND);
         gl::Disable(GL_POLYGON_OFFSET_FILL);

@@ -50,6 +50,7 @@ private:
     void drawShadowPass(const ShadowPass& shadow);
     void resizeTarget(int width, int height);
     void setInstanceOffset(uint32_t firstInstance);
+    void drawBatch(const MeshBatch& batch);
 
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
