@@ -3,7 +3,6 @@
 #include "core/objects/load_context.hpp"
 #include "core/objects/world.hpp"
 #include "core/platform/device.hpp"
-#include "flow/menu_keys.hpp"
 #include "flow/panels.hpp"
 
 #include <algorithm>
@@ -27,7 +26,7 @@ bool core::FieldCodec<ActivateAndDeactivateMenu>::read(const Json& j, ActivateAn
 }
 
 void BackButtonHandler::Update() {
-    if (!flow::backKeyDown(world().input)) return;
+    if (!world().input.backPressed()) return;
     if (flow::isShown(backButton)) Action();
     else world().system<core::Device>().quit();
 }

@@ -25,6 +25,9 @@ enum class Key : uint8_t {
     Count
 };
 
+// The device back key: Escape on a keyboard, B or Back on a gamepad.
+inline constexpr std::array kBackKeys{Key::Escape, Key::PadB, Key::PadBack};
+
 std::string_view keyName(Key key);
 Key keyFromName(std::string_view name);
 
@@ -76,6 +79,9 @@ public:
     bool getKey(Key key) const { return !modal_ && held_[index(key)]; }
     bool getKeyDown(Key key) const { return !modal_ && down_[index(key)]; }
     bool getKeyUp(Key key) const { return !modal_ && up_[index(key)]; }
+    // A press acted on is not seen again this frame by the readers after it
+    // (a back button on screen before the menus' own back key).
+    void takeKeyDown(Key key) { down_[index(key)] = false; }
 
     // A modal overlay (a full-screen ad) takes the keyboard: while it is up the
     // game below reads no keys, and the overlay reads them with `modalKeyDown`.
@@ -92,8 +98,12 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     // The "Horizontal" axis: -1, 0 or +1 from the arrow keys and A/D.
     float horizontalAxis() const;
-    // The device back key (Escape on a desktop).
-    bool backPressed() const { return getKeyDown(Key::Escape) || getKeyDown(Key::PadBack); }
+    // The device back key went down this frame.
+    bool backPressed() const {
+        for (Key key : kBackKeys)
+            if (getKeyDown(key)) return true;
+        return false;
+    }
     bool quitRequested() const { return quit_; }
 
     // Events of this frame, in arrival order (the UI consumes pointer events).

@@ -26,6 +26,8 @@ public:
     // Reached by the arrow keys and the gamepad; off for buttons that are
     // played rather than chosen (a run's fire buttons), so the arrows steer.
     bool navigable = true;
+    // The back key presses it while it is shown: a panel's own way back.
+    bool pressedByBackKey = false;
     // Multiplies the colour of the graphic on the button's own object.
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
@@ -43,6 +45,7 @@ public:
             .field("argument", &Button::argument)
             .field("interactable", &Button::interactable)
             .field("navigable", &Button::navigable)
+            .field("pressedByBackKey", &Button::pressedByBackKey)
             .field("normalColor", &Button::normalColor)
             .field("highlightedColor", &Button::highlightedColor)
             .field("pressedColor", &Button::pressedColor)

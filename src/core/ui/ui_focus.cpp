@@ -1,6 +1,6 @@
 // Focus for keyboards and gamepads: the arrows (or the pad) move it between
-// the navigable buttons that are shown, Enter (or A) presses the focused one.
-// The back key is the menus' own business, not the focus's.
+// the navigable buttons that are shown, Enter (or A) presses the focused one,
+// and the back key presses a shown button marked as the panel's way back.
 #include "core/input/input.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
@@ -32,13 +32,39 @@ constexpr std::array<Move, 8> kMoves{{
 
 constexpr std::array kPressKeys{Key::Return, Key::PadA};
 
-// Off-axis distance counts double, so the next button in a column beats a
-// nearer one beside it.
+// Off-axis distance counts double for buttons outside the focused one's row
+// or column; those inside it always come first.
 constexpr float kOffAxisWeight = 2;
+constexpr float kOutOfLinePenalty = 1e6f;
 constexpr float kFrameGap = 5;
 constexpr float kFrameWidth = 5;
 
-Vec2 centreOf(const Affine2& toWindow, const Box& rect) { return toWindow.apply((rect.min + rect.max) * 0.5f); }
+// An element's extent in window pixels.
+struct Bounds {
+    Vec2 min{0}, max{0};
+    Vec2 centre() const { return (min + max) * 0.5f; }
+};
+
+Bounds boundsOf(const Affine2& toWindow, const Box& rect) {
+    Bounds b{Vec2(std::numeric_limits<float>::max()), Vec2(std::numeric_limits<float>::lowest())};
+    for (Vec2 corner : {rect.min, rect.max, Vec2(rect.min.x, rect.max.y), Vec2(rect.max.x, rect.min.y)}) {
+        const Vec2 p = toWindow.apply(corner);
+        b.min = glm::min(b.min, p);
+        b.max = glm::max(b.max, p);
+    }
+    return b;
+}
+
+// Lower is a better next button; infinite when it is not that way at all.
+float moveScore(const Bounds& from, const Bounds& to, Vec2 direction) {
+    const Vec2 offset = to.centre() - from.centre();
+    const float along = glm::dot(offset, direction);
+    if (along <= 1) return std::numeric_limits<float>::max();
+    const Vec2 side(std::abs(direction.y), std::abs(direction.x));
+    const bool inLine = glm::dot(glm::min(from.max, to.max) - glm::max(from.min, to.min), side) > 0;
+    if (inLine) return along;
+    return kOutOfLinePenalty + along + kOffAxisWeight * std::abs(glm::dot(offset, side));
+}
 
 }  // namespace
 
@@ -72,7 +98,12 @@ Button* Ui::focusedButton() {
 }
 
 void Ui::navigate() {
-    const Input& input = world_.input;
+    Input& input = world_.input;
+    for (Key key : kBackKeys)
+        if (input.getKeyDown(key) && pressBackButton()) {
+            for (Key taken : kBackKeys) input.takeKeyDown(taken);
+            return;
+        }
     std::optional<Vec2> direction;
     for (const Move& move : kMoves)
         if (input.getKeyDown(move.key)) direction = move.direction;
@@ -87,19 +118,33 @@ void Ui::navigate() {
     else if (Button* focused = focused_.get()) focused->click();
 }
 
+bool Ui::pressBackButton() {
+    collect(nullptr);
+    // The topmost one: a pop-up's way back before the panel's under it.
+    for (size_t p = passes_.size(); p-- > 0;) {
+        const Pass& pass = passes_[p];
+        if (pass.worldSpace) continue;
+        for (uint32_t n = pass.endNode; n-- > pass.firstNode;) {
+            const Node& node = nodes_[n];
+            Button* b = node.button;
+            if (!b || !b->pressedByBackKey || b->gameObject().isDestroying() || !b->isActiveAndEnabled()) continue;
+            if (!b->interactable || !node.interactable) continue;
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 void Ui::moveFocus(uint32_t from, Vec2 direction) {
-    const Vec2 origin = centreOf(nodes_[from].toSpace, nodes_[from].rect);
+    const Bounds origin = boundsOf(nodes_[from].toSpace, nodes_[from].rect);
     float best = std::numeric_limits<float>::max();
     Button* next = nullptr;
     for (const Pass& pass : passes_) {
         if (pass.worldSpace) continue;
         for (uint32_t n = pass.firstNode; n < pass.endNode; ++n) {
             if (n == from || !isFocusCandidate(nodes_[n])) continue;
-            const Vec2 offset = centreOf(nodes_[n].toSpace, nodes_[n].rect) - origin;
-            const float along = glm::dot(offset, direction);
-            if (along <= 1) continue;
-            const float across = std::abs(offset.x * direction.y - offset.y * direction.x);
-            const float score = along + kOffAxisWeight * across;
+            const float score = moveScore(origin, boundsOf(nodes_[n].toSpace, nodes_[n].rect), direction);
             if (score < best) {
                 best = score;
                 next = nodes_[n].button;

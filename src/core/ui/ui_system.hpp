@@ -114,6 +114,7 @@ private:
     std::optional<uint32_t> refreshFocus();
     void navigate();
     void moveFocus(uint32_t from, Vec2 direction);
+    bool pressBackButton();
     void drawFocus(const Node& node);
     Color buttonTint(const Button& button, bool interactable) const;
     void ensureAtlasTexture();

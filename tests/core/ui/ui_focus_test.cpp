@@ -1,0 +1,146 @@
+#include "support/test_world.hpp"
+
+#include "core/input/input.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/render/sprite_batch.hpp"
+#include "core/ui/ui_button.hpp"
+#include "core/ui/ui_canvas.hpp"
+#include "core/ui/ui_image.hpp"
+#include "core/ui/ui_rect_transform.hpp"
+#include "core/ui/ui_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using core::Key;
+using core::Vec2;
+
+class FocusProbe : public core::Behaviour {
+public:
+    std::vector<std::string> pressed;
+    int backKeysSeen = 0;
+    void OnButtonClick(std::string name) { pressed.push_back(std::move(name)); }
+    void Update() override { backKeysSeen += world().input.backPressed() ? 1 : 0; }
+    static void describe(core::Describe<FocusProbe>& d) { d.method("OnButtonClick", &FocusProbe::OnButtonClick); }
+};
+DM_REGISTER_COMPONENT(FocusProbe);
+
+// A panel of buttons on a screen of the reference size:
+//   Top (centre), Left and Right (a row below it), Bottom (below the row).
+class FocusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::spriteBatch(*world).setScreenSize(core::kReferenceResolution);
+        world->input.setSource(&input);
+        canvas = world->createObject("Canvas");
+        canvas->AddComponent<core::Canvas>();
+        probe = canvas->AddComponent<FocusProbe>();
+        panel = element("Panel", canvas, {0, 0}, {600, 1000});
+        top = button("Top", {0, 300});
+        left = button("Left", {-150, 100});
+        right = button("Right", {150, 100});
+        bottom = button("Bottom", {0, -150});
+    }
+    void TearDown() override { world->input.setSource(nullptr); }
+
+    core::GameObject* element(const std::string& name, core::GameObject* parent, Vec2 position, Vec2 size) {
+        auto* go = world->createObject(name, &parent->transform);
+        auto* rt = go->AddComponent<core::RectTransform>();
+        rt->anchoredPosition = position;
+        rt->sizeDelta = size;
+        return go;
+    }
+    core::GameObject* button(const std::string& name, Vec2 position, core::GameObject* parent = nullptr) {
+        auto* go = element(name, parent ? parent : panel, position, {200, 80});
+        go->AddComponent<core::Image>();
+        auto* b = go->AddComponent<core::Button>();
+        b->target = probe;
+        b->handler = "OnButtonClick";
+        return go;
+    }
+    void press(Key key) {
+        const int64_t frame = world->time.frameCount + 1;
+        input.keyPress(frame, key, frame + 1);
+        world->stepFrames(2);
+    }
+    std::string focused() {
+        core::Button* b = world->system<core::Ui>().focusedButton();
+        return b ? b->gameObject().name : "";
+    }
+
+    testing_support::TestWorld world;
+    core::ScriptedInput input;
+    core::GameObject *canvas = nullptr, *panel = nullptr, *top = nullptr, *left = nullptr, *right = nullptr,
+                     *bottom = nullptr;
+    FocusProbe* probe = nullptr;
+};
+
+TEST_F(FocusTest, ArrowsAndThePadMoveToTheNearestButtonThatWay) {
+    EXPECT_EQ(focused(), "Top") << "the first shown button until one is chosen";
+    struct Step {
+        Key key;
+        const char* expected;
+    };
+    for (const Step& step : std::vector<Step>{{Key::DownArrow, "Left"},  // equally near: the first in the panel
+                                              {Key::RightArrow, "Right"},
+                                              {Key::RightArrow, "Right"},  // nothing further: it stays
+                                              {Key::PadDpadDown, "Bottom"},
+                                              {Key::UpArrow, "Left"},
+                                              {Key::PadDpadUp, "Top"},
+                                              {Key::UpArrow, "Top"}}) {
+        press(step.key);
+        EXPECT_EQ(focused(), step.expected) << core::keyName(step.key);
+    }
+    EXPECT_TRUE(probe->pressed.empty()) << "moving presses nothing";
+}
+
+TEST_F(FocusTest, EnterOrAPressesTheFocusedButtonOnly) {
+    press(Key::DownArrow);
+    press(Key::Return);
+    press(Key::RightArrow);
+    press(Key::PadA);
+    EXPECT_EQ(probe->pressed, (std::vector<std::string>{"Left", "Right"}));
+}
+
+TEST_F(FocusTest, HiddenOrSwitchedOffButtonsAreSkippedAndAHiddenFocusMovesOn) {
+    left->GetComponent<core::Button>()->navigable = false;
+    right->GetComponent<core::Button>()->interactable = false;
+    press(Key::DownArrow);
+    EXPECT_EQ(focused(), "Bottom") << "neither the unnavigable nor the switched-off button takes focus";
+    bottom->SetActive(false);
+    EXPECT_EQ(focused(), "Top") << "its panel went: the first shown button";
+
+    panel->SetActive(false);
+    auto* popUp = element("PopUp", canvas, {0, 0}, {400, 400});
+    button("YES", {0, 50}, popUp);
+    EXPECT_EQ(focused(), "YES");
+    press(Key::Return);
+    EXPECT_EQ(probe->pressed, std::vector<std::string>{"YES"});
+    popUp->SetActive(false);
+    EXPECT_EQ(focused(), "");
+    press(Key::Return);  // nothing shown: nothing to press
+    EXPECT_EQ(probe->pressed.size(), 1u);
+}
+
+TEST_F(FocusTest, TheBackKeyPressesTheShownWayBackAndNobodyElseSeesIt) {
+    press(Key::Escape);
+    EXPECT_TRUE(probe->pressed.empty());
+    EXPECT_EQ(probe->backKeysSeen, 1) << "without a way back on screen the key goes on to the menus";
+
+    bottom->GetComponent<core::Button>()->pressedByBackKey = true;
+    auto* popUp = element("PopUp", canvas, {0, 0}, {400, 400});
+    button("NO", {0, -50}, popUp)->GetComponent<core::Button>()->pressedByBackKey = true;
+    for (Key key : {Key::Escape, Key::PadB, Key::PadBack}) press(key);
+    popUp->SetActive(false);
+    press(Key::Escape);
+    EXPECT_EQ(probe->pressed, (std::vector<std::string>{"NO", "NO", "NO", "Bottom"}))
+        << "the pop-up over the panel goes first";
+    EXPECT_EQ(probe->backKeysSeen, 1);
+}
+
+}  // namespace
