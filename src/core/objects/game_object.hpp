@@ -1,11 +1,13 @@
 #pragma once
 #include "core/objects/component.hpp"
+#include "core/objects/reflection.hpp"
 #include "core/objects/tag.hpp"
 #include "core/objects/transform.hpp"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace core {
@@ -106,13 +108,28 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-}  // namespace core
-
-#include "core/objects/reflection.hpp"
-
-namespace core {
 template <class T>
 T* GameObject::AddComponent() {
     return static_cast<T*>(attach(std::make_unique<T>(), ClassInfo::of<T>()));
 }
+
+template <class T>
+bool assignRef(Ref<T>& field, GameObject& target, std::string_view type, std::string& error) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        field = &target;
+        return true;
+    } else {
+        for (auto& c : target.components()) {
+            T* typed = dynamic_cast<T*>(c.get());
+            if (typed && (type.empty() || c->classInfo().name == type)) {
+                field = typed;
+                return true;
+            }
+        }
+        error = "no component " + (type.empty() ? shortTypeName(typeid(T)) : std::string(type)) + " on \"" +
+                target.name + "\"";
+        return false;
+    }
+}
+
 }  // namespace core

@@ -108,6 +108,10 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// Points `field` at `target` or its component of the wanted type (game_object.hpp).
+template <class T>
+bool assignRef(Ref<T>& field, GameObject& target, std::string_view type, std::string& error);
+
 // "@Path/To/Object" or "@Path/To/Object#Type"; null clears. Resolved once the
 // whole file is built, so references may point forwards.
 template <class T>
@@ -242,12 +246,12 @@ const ClassInfo& ClassInfo::of() {
     return info;
 }
 
-// Makes a component class known to the scene loader by its name.
+// Makes a component class known to the scene loader by its name. Reference
+// fields are resolved on game objects, so the file includes game_object.hpp.
 #define DM_CONCAT_INNER(a, b) a##b
 #define DM_CONCAT(a, b) DM_CONCAT_INNER(a, b)
-#define DM_REGISTER_COMPONENT(T) \
+#define DM_REGISTER_COMPONENT(T)                                                                   \
+    static_assert(sizeof(::core::GameObject) > 0, "include core/objects/game_object.hpp");        \
     [[maybe_unused]] static const bool DM_CONCAT(dm_registered_, __COUNTER__) = (::core::ClassInfo::of<T>(), true)
 
 }  // namespace core
-
-#include "core/objects/ref_assign.hpp"

@@ -1,6 +1,6 @@
 #include "core/ui/ui_rect_transform.hpp"
 
-#include "core/objects/reflection.hpp"
+#include "core/objects/game_object.hpp"
 
 namespace core {
 DM_REGISTER_COMPONENT(RectTransform);
