@@ -1,13 +1,13 @@
 // A whole run of "highWayGameplay" under the autoplay driver, headless: frame
 // cost with the zombies the run spawns, and with ten times as many alive.
+#include "app/autoplay.hpp"
 #include "app/game_systems.hpp"
 #include "core/objects/class_wide.hpp"
 #include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
 #include "core/platform/log.hpp"
 #include "core/render/renderer.hpp"
 #include "core/store/settings_store.hpp"
-#include "core/objects/world.hpp"
-#include "run/autoplay.hpp"
 #include "run/game_controller.hpp"
 #include "zombies/normal_zombie_controller.hpp"
 #include "zombies/smart_zombie_controller.hpp"

@@ -4,6 +4,7 @@
 // line each; the last line compares the first minute with the end.
 //
 //   build/release/bench/bench_soak --minutes 60 > soak.jsonl
+#include "app/autoplay.hpp"
 #include "app/frame_stats.hpp"
 #include "app/game_systems.hpp"
 #include "core/objects/world.hpp"
@@ -11,7 +12,6 @@
 #include "core/render/renderer.hpp"
 #include "core/store/settings_store.hpp"
 #include "persistence/keys.hpp"
-#include "run/autoplay.hpp"
 #include "run/game_controller.hpp"
 
 #include <fmt/format.h>

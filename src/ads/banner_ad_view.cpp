@@ -1,6 +1,7 @@
 #include "ads/banner_ad_view.hpp"
 
 #include "ads/ad_types.hpp"
+#include "core/objects/game_object.hpp"
 #include "core/ui/ui_canvas.hpp"
 #include "core/ui/ui_image.hpp"
 #include "core/ui/ui_rect_transform.hpp"

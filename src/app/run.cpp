@@ -1,19 +1,19 @@
 #include "app/run.hpp"
 
+#include "app/autoplay.hpp"
 #include "app/check_assets.hpp"
 #include "app/frame_stats.hpp"
 #include "app/game_systems.hpp"
-#include "core/objects/assets.hpp"
-#include "core/platform/device.hpp"
-#include "core/render/renderer.hpp"
-#include "core/objects/report.hpp"
-#include "core/render/screenshot.hpp"
 #include "core/input/sdl_input.hpp"
+#include "core/objects/assets.hpp"
+#include "core/objects/report.hpp"
+#include "core/objects/world.hpp"
+#include "core/platform/device.hpp"
+#include "core/platform/window.hpp"
+#include "core/render/renderer.hpp"
+#include "core/render/screenshot.hpp"
 #include "core/store/instance_lock.hpp"
 #include "core/store/settings_store.hpp"
-#include "core/platform/window.hpp"
-#include "core/objects/world.hpp"
-#include "run/autoplay.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

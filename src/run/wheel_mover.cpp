@@ -1,5 +1,6 @@
 #include "run/wheel_mover.hpp"
 
+#include "core/objects/game_object.hpp"
 #include "core/objects/transform.hpp"
 #include "core/objects/world.hpp"
 

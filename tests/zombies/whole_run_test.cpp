@@ -1,10 +1,10 @@
 // Whole runs of the real highway scene, headless on the fixed clock.
 #include "support/test_world.hpp"
 
+#include "app/autoplay.hpp"
 #include "core/objects/game_object.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "persistence/keys.hpp"
-#include "run/autoplay.hpp"
 #include "run/game_controller.hpp"
 #include "run/player_car_control.hpp"
 #include "zombies/normal_zombie_controller.hpp"

@@ -1,4 +1,4 @@
-#include "run/autoplay.hpp"
+#include "app/autoplay.hpp"
 
 #include "core/objects/game_object.hpp"
 #include "core/physics/physics.hpp"

@@ -1,6 +1,6 @@
 #include "zombies/zombie_scene.hpp"
 
-#include "run/autoplay.hpp"
+#include "app/autoplay.hpp"
 #include "run/input_controller.hpp"
 
 #include <gtest/gtest.h>
