@@ -4,10 +4,10 @@
 // vehicle's own parts.
 #include "support/test_world.hpp"
 
+#include "app/autoplay.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/render/render_components.hpp"
 #include "core/render/renderer.hpp"
-#include "run/autoplay.hpp"
 #include "run/player_car_control.hpp"
 
 #include <gtest/gtest.h>
