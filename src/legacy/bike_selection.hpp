@@ -1,0 +1,46 @@
+#pragma once
+// The bike choice of the older menus, in the "CarSelection" scene: browse the
+// bikes on a turntable, buy one through the confirmation, and play.
+#include "core/math/math.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/render/render_components.hpp"
+#include "core/ui/text.hpp"
+
+#include <vector>
+
+class BIKESelection : public core::Behaviour {
+public:
+    static inline int BIKEIndex = 0;
+    std::vector<core::Ref<core::GameObject>> BIKEs;  // the bike models, one per choice
+    std::vector<int> BIKEPrices;                     // index 0 is free
+    core::Ref<core::Camera> uiCamera;
+    core::Ref<core::GameObject> buyPopUPMenu;
+    core::Ref<core::GameObject> freeCoinsMenu;
+    core::Ref<core::GameObject> storeMenu;
+    core::Ref<core::GameObject> BIKESelectionMenu;  // its own screen
+    core::Ref<core::GameObject> playButton;
+    core::Ref<core::GameObject> buyButton;
+    core::Ref<core::TextMesh> priceText;
+    core::Ref<core::GameObject> loadingCover;
+    core::Ref<core::GameObject> turntable;
+    float turnSpeed = 30;  // degrees per second
+
+    void Start() override;
+    void Update() override;
+
+    void Next();
+    void Previous();
+    void Play();
+    bool isOwned(int index) const;
+
+    // An index the bikes do not have reads as the first bike.
+    static int validIndex(int index, int count) { return index >= 0 && index < count ? index : 0; }
+
+    static void describe(core::Describe<BIKESelection>& d);
+
+private:
+    void showBike();
+    void onRelease(const core::Vec2& pointer);
+};

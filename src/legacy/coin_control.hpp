@@ -1,0 +1,19 @@
+#pragma once
+// A coin of a coin row, or a magnet pickup: spins, and while a magnet is active
+// flies to the bike when it is near enough.
+#include "core/objects/component.hpp"
+#include "core/objects/reflection.hpp"
+
+class coinControl : public core::Behaviour {
+public:
+    static inline bool isONMagetPower = false;
+    bool isMagnet = false;     // a magnet pickup, not a coin
+    float spinSpeed = 180;     // degrees per second
+    float magnetRange = 40;    // a coin this close to the bike is pulled in
+    float pullSpeed = 90;      // units per second towards the bike
+    bool collected = false;
+
+    void Update() override;
+
+    static void describe(core::Describe<coinControl>& d);
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The older bike run: spawns the chosen bike, the traffic, the roadside trees
+// and the coin rows, counts distance, points and score, and closes the run when
+// the bike crashes.
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/prefab.hpp"
+#include "core/objects/reflection.hpp"
+#include "core/ui/text.hpp"
+
+#include <string>
+#include <vector>
+
+class BIKECamera;
+
+class GamePlayController : public core::Behaviour {
+public:
+    std::vector<core::Prefab> trafficCars;
+    std::vector<core::Prefab> sideTres;
+    std::vector<core::Prefab> coinsParent;
+    std::vector<core::Prefab> playerBIKEs;
+    static inline int collectedCoinsCounts = 0;
+    static inline int distanceTravelled = 0;
+    static inline bool isGameEnded = false;
+    core::Ref<core::GameObject> playerObj;
+    core::Ref<core::Text> distanceText;
+    core::Ref<core::Text> CoinsText;
+    core::Ref<core::Text> scoreText;
+    core::Ref<core::Text> zombieKilled;
+    core::Ref<core::Text> Score;
+    core::Ref<BIKECamera> bikeScript;
+    int score = 0;
+    std::vector<float> trafficPositions;
+    int lastRandom = 0;
+    static inline core::Ref<GamePlayController> Static;
+
+    static constexpr float kStartZ = -1104.015f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+    void OnGameStart();
+    void onGameEnd();
+    void generateTrafficBIKEs();
+    void generateSideTress();
+    void generateCoins();
+
+    bool isStarted() const { return started_; }
+    // The distance the HUD shows for a bike at z.
+    static int distanceAt(float z);
+
+    static void describe(core::Describe<GamePlayController>& d);
+
+private:
+    float bikeZ() const;
+    // An index from 0 up to, not including, the last entry; -1 when there is none.
+    int drawBelowLast(size_t count);
+    void bankCoins();
+
+    int gameEndedId_ = 0;
+    bool started_ = false;
+    std::string lastCoinsText_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// A car of the older run's traffic: drives along its own forward axis, spins
+// its wheels, and goes when it touches another traffic car or falls out of
+// every camera's view behind the bike.
+#include "core/math/math.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/reflection.hpp"
+
+#include <vector>
+
+class trafficCar : public core::Behaviour {
+public:
+    float speed = 14;
+    std::vector<core::Ref<core::GameObject>> wheels;
+    float wheelSpin = 400;  // degrees per second
+    core::Vec3 halfSize{1.5f, 1.5f, 5};  // what counts as touching another car
+    bool stopped = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnBecameInvisible() override;
+
+    void StopCar() { stopped = true; }
+
+    static void describe(core::Describe<trafficCar>& d);
+
+private:
+    bool touchesOtherTraffic() const;
+
+    static inline std::vector<core::Ref<trafficCar>> live_;
+    bool leaving_ = false;
+};
