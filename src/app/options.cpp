@@ -19,6 +19,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& out) {
     cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen (F11 toggles)");
     cli.add_flag("--pause-on-focus-loss", out.pauseOnFocusLoss, "Stop the game while its window is in the background");
     cli.add_flag("--autoplay", out.autoplay, "Let the built-in driver play");
+    cli.add_option("--mode", out.mode, "Play the scene as the car run, the bike run or the missions")
+        ->check(CLI::IsMember({"car", "bike", "missions"}));
     cli.add_option("--record", out.recordPath, "Write every input event with its frame to FILE");
     cli.add_option("--replay", out.replayPath, "Feed the input events of FILE back");
     cli.add_option("--capture", out.capturePath, "Write a PNG of the last frame at exit");

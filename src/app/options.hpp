@@ -18,6 +18,7 @@ struct Options {
     bool fullscreen = false;
     bool pauseOnFocusLoss = false;
     bool autoplay = false;
+    std::string mode;  // car, bike or missions; empty: car
     std::string recordPath;
     std::string replayPath;
     std::string capturePath;

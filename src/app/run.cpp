@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/autoplay.hpp"
+#include "app/bike_autoplay.hpp"
 #include "app/check_assets.hpp"
 #include "app/frame_stats.hpp"
 #include "app/game_systems.hpp"
@@ -14,6 +15,7 @@
 #include "core/render/screenshot.hpp"
 #include "core/store/instance_lock.hpp"
 #include "core/store/settings_store.hpp"
+#include "legacy/game_mode.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -69,7 +71,7 @@ struct InputSources {
     core::RealClock realClock;
     std::unique_ptr<core::SdlInput> live;
     std::unique_ptr<core::ScriptedInput> replay;
-    std::unique_ptr<AutoplayDriver> autoplay;
+    std::unique_ptr<core::InputSource> autoplay;
     std::ofstream record;
 };
 
@@ -144,7 +146,10 @@ bool attachInputSources(const Options& options, core::Window* window, core::Worl
             log.error("--autoplay and --replay both drive the input; give one of them");
             return false;
         }
-        sources.autoplay = std::make_unique<AutoplayDriver>(world, options.seed);
+        if (GameMode::ridesBike())
+            sources.autoplay = std::make_unique<BikeAutoplayDriver>(world);
+        else
+            sources.autoplay = std::make_unique<AutoplayDriver>(world, options.seed);
         world.input.setSource(sources.autoplay.get());
     }
     if (!options.recordPath.empty()) {
@@ -234,6 +239,7 @@ int run(const Options& options) {
     configureRendering(options, window.get(), world);
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
 
+    GameMode::current = GameMode::parse(options.mode).value_or(GameModes::car);
     InputSources sources;
     if (!attachInputSources(options, window.get(), world, sources, log)) return 2;
     const std::string scene = startScene(options, world, log);

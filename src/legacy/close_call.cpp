@@ -25,18 +25,21 @@ void CloseCall::Update() {
     core::GameObject* rider = rider_.get();
     if (!rider) return;
     const core::Vec3 at = rider->transform.position();
-    if (contains(at)) return;
+    if (overlaps(*rider)) return;
     rider_ = nullptr;
     if (glm::length(at - entry_) <= kPassDistance) return;
     if (UIControl* hud = UIControl::Static.get()) hud->showCoinAwardMessage();
 }
 
-bool CloseCall::contains(const core::Vec3& point) const {
+// Over the ground only (the rider's origin sits at road level, on the volume's
+// floor), the rider's own box against the volume's.
+bool CloseCall::overlaps(const core::GameObject& rider) const {
     const core::BoxCollider* box = gameObject().GetComponent<core::BoxCollider>();
     if (!box) return false;
-    const core::Vec3 local = transform().inverseTransformPoint(point) - box->center;
-    return std::abs(local.x) <= box->size.x * 0.5f && std::abs(local.y) <= box->size.y * 0.5f &&
-           std::abs(local.z) <= box->size.z * 0.5f;
+    const core::BoxCollider* own = rider.GetComponent<core::BoxCollider>();
+    const core::Vec3 reach = own ? own->size * 0.5f : core::Vec3{0};
+    const core::Vec3 local = transform().inverseTransformPoint(rider.transform.position()) - box->center;
+    return std::abs(local.x) <= box->size.x * 0.5f + reach.x && std::abs(local.z) <= box->size.z * 0.5f + reach.z;
 }
 
 DM_REGISTER_COMPONENT(CloseCall);

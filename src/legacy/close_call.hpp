@@ -18,7 +18,7 @@ public:
     static void describe(core::Describe<CloseCall>&) {}
 
 private:
-    bool contains(const core::Vec3& point) const;
+    bool overlaps(const core::GameObject& rider) const;
 
     core::Ref<core::GameObject> rider_;
     core::Vec3 entry_{0};

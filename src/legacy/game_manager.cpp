@@ -1,5 +1,6 @@
 #include "legacy/game_manager.hpp"
 
+#include "ads/kestra_sdk.hpp"
 #include "core/audio/audio.hpp"
 #include "core/objects/world.hpp"
 #include "legacy/level_manager.hpp"
@@ -95,7 +96,9 @@ core::Routine GameManager::showLevelComplete() {
     world().system<core::Audio>().pause = true;
 }
 
-void GameManager::showSequence(int sequence) { (void)sequence; }
+void GameManager::showSequence(int sequence) {
+    if (KestraSdk* kit = KestraSdk::Instance(world())) kit->ShowSequence(sequence);
+}
 
 void GameManager::describe(core::Describe<GameManager>& d) {
     using T = GameManager;

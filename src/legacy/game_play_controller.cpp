@@ -128,6 +128,14 @@ void GamePlayController::generateCoins() {
     world().Instantiate(row, {x, 0, bikeZ() + kCoinsAhead}, core::identityQuat());
 }
 
+void GamePlayController::stopRun() {
+    isGameEnded = true;
+    score = collectedCoinsCounts * 3;
+    cancelInvoke();
+    bankCoins();
+    setEnabled(false);
+}
+
 void GamePlayController::onGameEnd() {
     cancelInvoke();
     if (core::Text* text = zombieKilled.get()) text->text = std::to_string(collectedCoinsCounts);

@@ -43,6 +43,8 @@ public:
 
     void OnGameStart();
     void onGameEnd();
+    // Ends the run without a crash (a mission over): the bike stops, nothing more spawns.
+    void stopRun();
     void generateTrafficBIKEs();
     void generateSideTress();
     void generateCoins();

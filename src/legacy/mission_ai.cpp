@@ -59,11 +59,7 @@ void MissionAI::Update() {
 void MissionAI::finish(bool reached) {
     finished = true;
     complete = reached;
-    GamePlayController::isGameEnded = true;
-    if (GamePlayController* run = GamePlayController::Static.get()) {
-        run->cancelInvoke();
-        run->setEnabled(false);
-    }
+    if (GamePlayController* run = GamePlayController::Static.get()) run->stopRun();
     GameManager* manager = GameManager::instance.get();
     if (!manager) return;
     if (reached)

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr float kGoneAfter = 1;  // once out of sight behind the bike
+constexpr float kOutOfSight = 30;
 }
 
 void trafficCar::OnEnable() { live_.emplace_back(this); }
@@ -22,7 +23,8 @@ void trafficCar::Update() {
         world().Destroy(&gameObject());
         return;
     }
-    if (stopped) return;
+    leaveWhenBehind();
+    if (leaving_ || stopped) return;
     const float dt = world().time.deltaTime;
     transform().translate(core::kForward * (speed * dt));
     for (const auto& wheel : wheels)
@@ -41,8 +43,9 @@ bool trafficCar::touchesOtherTraffic() const {
     return false;
 }
 
-void trafficCar::OnBecameInvisible() {
-    if (leaving_ || transform().position().z > playerBIKEControl::thisPosition.z) return;
+// The follow camera sits a little behind the bike, so a car this far back is out of every view.
+void trafficCar::leaveWhenBehind() {
+    if (transform().position().z > playerBIKEControl::thisPosition.z - kOutOfSight) return;
     leaving_ = true;
     world().Destroy(&gameObject(), kGoneAfter);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A car of the older run's traffic: drives along its own forward axis, spins
 // its wheels, and goes when it touches another traffic car or falls out of
-// every camera's view behind the bike.
+// sight behind the bike.
 #include "core/math/math.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
@@ -20,7 +20,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    void OnBecameInvisible() override;
 
     void StopCar() { stopped = true; }
 
@@ -28,6 +27,7 @@ public:
 
 private:
     bool touchesOtherTraffic() const;
+    void leaveWhenBehind();
 
     static inline std::vector<core::Ref<trafficCar>> live_;
     bool leaving_ = false;

@@ -1,5 +1,6 @@
 #include "core/ui/text.hpp"
 
+#include "core/render/render_components.hpp"
 #include "core/objects/reflection.hpp"
 #include "core/ui/ui_painter.hpp"
 #include "core/ui/ui_system.hpp"
@@ -11,6 +12,14 @@ void Text::paint(UiPainter& painter, const Box& rect, const Color& tint) {
     const TextStyle style{static_cast<float>(fontSize), alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
                           lineSpacing};
     painter.text(text, style, rect, tinted(color, tint));
+}
+
+void TextMesh::describe(Describe<TextMesh>& d) {
+    d.field("text", &TextMesh::text)
+        .field("color", &TextMesh::color)
+        .field("characterSize", &TextMesh::characterSize)
+        .field("anchor", &TextMesh::anchor)
+        .field("camera", &TextMesh::camera);
 }
 
 void TextMesh::OnEnable() { world().system<Ui>().add(*this); }

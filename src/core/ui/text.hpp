@@ -11,6 +11,10 @@
 
 namespace core {
 
+class Camera;
+template <class T>
+class Describe;
+
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 constexpr auto enumNames(TextAnchor) {
@@ -54,17 +58,13 @@ public:
     Color color{1, 1, 1, 1};
     float characterSize = 0.1f;
     TextAnchor anchor = TextAnchor::MiddleCenter;
+    // The camera it is drawn for, e.g. one that shows buttons over the game; unset: the main camera.
+    Ref<Camera> camera;
 
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("text", &TextMesh::text)
-            .field("color", &TextMesh::color)
-            .field("characterSize", &TextMesh::characterSize)
-            .field("anchor", &TextMesh::anchor);
-    }
+    static void describe(Describe<TextMesh>& d);
 };
 
 }  // namespace core

@@ -276,7 +276,9 @@ void Ui::drawTextMeshes(const Mat4& viewProjection) {
     SpriteBatch& batch = spriteBatch(world_);
     batch.begin(kWorldUiLayer);
     for (const TextMesh* t : textMeshes_) {
-        painter_.setSpace(Affine2{}, viewProjection * t->transform().localToWorldMatrix());
+        const Camera* own = t->camera.get();
+        const Mat4 cameraSpace = own && own->isActiveAndEnabled() ? own->viewProjectionMatrix() : viewProjection;
+        painter_.setSpace(Affine2{}, cameraSpace * t->transform().localToWorldMatrix());
         painter_.text(t->text, {t->characterSize * 10, t->anchor, false, 1}, Box{}, t->color);
     }
     batch.end();
