@@ -15,11 +15,9 @@ namespace {
 void fillModeSection(core::World&, nlohmann::json& section) { section = std::string(GameMode::name(GameMode::current)); }
 
 void fillBikeSection(core::World& world, nlohmann::json& section) {
+    // Without a bike run the section stays empty.
     const GamePlayController* run = GamePlayController::Static.get();
-    if (!run) {
-        section = nullptr;
-        return;
-    }
+    if (!run) return;
     const playerBIKEControl* bike = playerBIKEControl::Static.get();
     section["distanceTravelled"] = GamePlayController::distanceTravelled;
     section["collectedCoinsCounts"] = GamePlayController::collectedCoinsCounts;

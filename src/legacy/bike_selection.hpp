@@ -1,6 +1,7 @@
 #pragma once
 // The bike choice of the older menus, in the "CarSelection" scene: browse the
 // bikes on a turntable, buy one through the confirmation, and play.
+#include "core/objects/class_wide.hpp"
 #include "core/math/math.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
@@ -13,6 +14,7 @@
 class BIKESelection : public core::Behaviour {
 public:
     static inline int BIKEIndex = 0;
+    static inline const core::ClassWideReset BIKEIndexReset{BIKEIndex};
     std::vector<core::Ref<core::GameObject>> BIKEs;  // the bike models, one per choice
     std::vector<int> BIKEPrices;                     // index 0 is free
     core::Ref<core::Camera> uiCamera;

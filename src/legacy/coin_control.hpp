@@ -1,12 +1,14 @@
 #pragma once
 // A coin of a coin row, or a magnet pickup: spins, and while a magnet is active
 // flies to the bike when it is near enough.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/reflection.hpp"
 
 class coinControl : public core::Behaviour {
 public:
     static inline bool isONMagetPower = false;
+    static inline const core::ClassWideReset isONMagetPowerReset{isONMagetPower};
     bool isMagnet = false;     // a magnet pickup, not a coin
     float spinSpeed = 180;     // degrees per second
     float magnetRange = 40;    // a coin this close to the bike is pulled in

@@ -1,6 +1,7 @@
 #pragma once
 // The manager of a level-based scene: pause and resume, game over, level
 // complete, next level, replay and the way back to the menu.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/reflection.hpp"
@@ -20,6 +21,7 @@ public:
     bool isCompleted = false;
     bool isOver = false;
     static inline core::Ref<GameManager> instance;
+    static inline const core::ClassWideReset instanceReset{instance};
 
     static constexpr float kAdDelay = 2;
     static constexpr float kMenuDelay = 0.5f;

@@ -2,6 +2,8 @@
 // Which of the three ways of playing led into the scene. The menus set it
 // before they load a gameplay scene; a scene started any other way plays the
 // car-era run. It outlives scenes, so "PlayAgain" keeps it.
+#include "core/objects/class_wide.hpp"
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -12,6 +14,7 @@ constexpr std::array<std::string_view, 3> enumNames(GameModes) { return {"car", 
 class GameMode {
 public:
     static inline GameModes current = GameModes::car;
+    static inline const core::ClassWideReset currentReset{current};
 
     // The bike rig plays both the bike-era run and the missions.
     static bool ridesBike() { return current != GameModes::car; }

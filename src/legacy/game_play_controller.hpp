@@ -2,6 +2,7 @@
 // The older bike run: spawns the chosen bike, the traffic, the roadside trees
 // and the coin rows, counts distance, points and score, and closes the run when
 // the bike crashes.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/prefab.hpp"
@@ -20,8 +21,11 @@ public:
     std::vector<core::Prefab> coinsParent;
     std::vector<core::Prefab> playerBIKEs;
     static inline int collectedCoinsCounts = 0;
+    static inline const core::ClassWideReset collectedCoinsCountsReset{collectedCoinsCounts};
     static inline int distanceTravelled = 0;
+    static inline const core::ClassWideReset distanceTravelledReset{distanceTravelled};
     static inline bool isGameEnded = false;
+    static inline const core::ClassWideReset isGameEndedReset{isGameEnded};
     core::Ref<core::GameObject> playerObj;
     core::Ref<core::Text> distanceText;
     core::Ref<core::Text> CoinsText;
@@ -33,6 +37,7 @@ public:
     std::vector<float> trafficPositions;
     int lastRandom = 0;
     static inline core::Ref<GamePlayController> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
 
     static constexpr float kStartZ = -1104.015f;
 

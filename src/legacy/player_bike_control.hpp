@@ -2,6 +2,7 @@
 // The bike of the older run: rides forward on its own, gathering speed, steers
 // by tilt or the arrow keys within the road, brakes, boosts, collects coins and
 // magnets, knocks down the zombies on the road and crashes into traffic.
+#include "core/objects/class_wide.hpp"
 #include "core/math/math.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
@@ -43,9 +44,13 @@ public:
 
     // Raised once when the bike hits traffic, after isGameEnded is set.
     static inline Notification gameEnded;
+    static inline const core::ClassWideReset gameEndedReset{gameEnded};
     static inline float isDoubleSpeed = 1;
+    static inline const core::ClassWideReset isDoubleSpeedReset{isDoubleSpeed};
     static inline core::Vec3 thisPosition{0};
+    static inline const core::ClassWideReset thisPositionReset{thisPosition};
     static inline core::Ref<playerBIKEControl> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
 
     bool crashed = false;
     int coinsCollected = 0;

@@ -2,6 +2,7 @@
 // A car of the older run's traffic: drives along its own forward axis, spins
 // its wheels, and goes when it touches another traffic car or falls out of
 // sight behind the bike.
+#include "core/objects/class_wide.hpp"
 #include "core/math/math.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
@@ -30,5 +31,6 @@ private:
     void leaveWhenBehind();
 
     static inline std::vector<core::Ref<trafficCar>> live_;
+    static inline const core::ClassWideReset liveReset_{live_};
     bool leaving_ = false;
 };

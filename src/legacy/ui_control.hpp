@@ -4,6 +4,7 @@
 // main menu, share, nitrous, brake and camera angle; plus the close-call bonus
 // message and the speedometer needle. A button's two "textures" are its
 // released and pressed colours.
+#include "core/objects/class_wide.hpp"
 #include "core/math/math.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
@@ -36,11 +37,13 @@ public:
     core::Ref<core::MeshRenderer> nitrousButtonRenderer;
     core::Ref<core::MeshRenderer> CameraChangeAngleRenderer;
     static inline bool isBrakesOn = false;
+    static inline const core::ClassWideReset isBrakesOnReset{isBrakesOn};
     std::vector<core::Ref<core::MeshRenderer>> buttonRenders;
     core::Ref<core::TextMesh> coinMessageText;
     core::Ref<core::GameObject> messageParent;
     core::Ref<core::GameObject> Loading;
     static inline core::Ref<UIControl> Static;
+    static inline const core::ClassWideReset StaticReset{Static};
     core::Ref<core::GameObject> NitrousParticle;
     core::Ref<core::GameObject> TutorialParent;
     core::Ref<core::GameObject> speedoMeterNeedle;  // its transform

@@ -67,7 +67,8 @@ TEST(Cli, HeadlessRunWritesTheReportWithExactlyItsKeys) {
     for (auto& [key, value] : j.items())
         if (!value.is_object() || key == "frame_us") keys.insert(key);
     EXPECT_EQ(keys, (std::set<std::string>{"scene", "frames", "game_seconds", "wall_seconds", "frame_us",
-                                           "peak_objects", "scenes_loaded"}));
+                                           "peak_objects", "scenes_loaded", "mode"}));
+    EXPECT_EQ(j["mode"], "car");
     EXPECT_EQ(j["frames"], 30);
     EXPECT_EQ(j["scene"], "demo");
     EXPECT_EQ(j["scenes_loaded"], nlohmann::json::array({"demo"}));

@@ -246,11 +246,7 @@ TEST(BikeStore, ValuesTheStoreCouldNotHoldReadAsTheNearestItSells) {
 TEST(BikeChoice, AnIndexPastTheBikesRidesTheFirst) {
     for (int index : {-1, 3, 99}) {
         SCOPED_TRACE(index);
-        struct Reset {
-            ~Reset() { BIKESelection::BIKEIndex = 0; }
-        } reset;
-        BIKESelection::BIKEIndex = index;
-        BikeScene scene;
+        BikeScene scene(GameModes::bike, "highWayGameplay", [&](core::SettingsStore&) { BIKESelection::BIKEIndex = index; });
         ASSERT_TRUE(scene.loaded);
         scene.steps(1);
         EXPECT_EQ(scene.run().playerObj->name, "BikeRed");

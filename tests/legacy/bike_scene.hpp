@@ -17,17 +17,12 @@ namespace bike_testing {
 
 constexpr int64_t kFramesPerSecond = 60;
 
-// The mode is class-wide; every test leaves it as the car run.
-struct ScopedMode {
-    explicit ScopedMode(GameModes mode) { GameMode::current = mode; }
-    ~ScopedMode() { GameMode::current = GameModes::car; }
-};
-
 struct BikeScene {
     // `seed` fills the store before the scene starts.
     explicit BikeScene(GameModes mode = GameModes::bike, const std::string& scene = "highWayGameplay",
                        const std::function<void(core::SettingsStore&)>& seed = {})
-        : mode(mode) {
+    {
+        GameMode::current = mode;  // the test world puts it back as it leaves
         if (seed) seed(*tw.store);
         loaded = tw->loadSceneNow(scene);
     }
@@ -66,7 +61,6 @@ struct BikeScene {
     void press(core::Vec2 at) { pointer(core::InputEvent::Type::PointerDown, at); }
     void release(core::Vec2 at) { pointer(core::InputEvent::Type::PointerUp, at); }
 
-    ScopedMode mode;
     testing_support::TestWorld tw;
     core::ScriptedInput input;
     bool loaded = false;

@@ -340,7 +340,7 @@ TEST(SoundSynthesis, EveryShippedRecipeRendersItsLengthAtItsPeak) {
     std::vector<std::string> errors;
     core::synth::RecipeBook book = core::synth::parseRecipes(text, "sounds.json", errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(book.recipes.size(), 10u);
+    EXPECT_EQ(book.recipes.size(), 12u);
     for (const core::synth::Recipe& recipe : book.recipes) {
         SCOPED_TRACE(recipe.name);
         std::vector<float> samples = core::synth::render(recipe, book.sampleRate);
