@@ -5,6 +5,7 @@
 #include "legacy/ray_pick.hpp"
 #include "persistence/keys.hpp"
 #include "persistence/wallets.hpp"
+#include "core/store/settings_store.hpp"
 #include "run/scene_refs.hpp"
 #include "sound/sound_controller.hpp"
 
@@ -38,9 +39,16 @@ void buyPopUP::Update() {
     if (!hit) return;
     logHit(*this, *hit);
     if (hit->name == "YES") {
-        keys::setInt(world().store(), keys::BikePurchased, BIKESelection::BIKEIndex, 1);
-        world().log().info(std::to_string(BIKESelection::BIKEIndex));
-        if (TotalCoins* wallet = TotalCoins::staticInstance.get()) wallet->deductCoins(BIKECost);
+        // The flag and the coins change together, or neither does when the coins fall short.
+        core::SettingsStore& save = world().store();
+        {
+            auto purchase = save.transaction();
+            if (keys::spendInt(save, keys::TotalCoins, BIKECost)) {
+                keys::setInt(save, keys::BikePurchased, BIKESelection::BIKEIndex, 1);
+                if (purchase.commit()) world().log().info(std::to_string(BIKESelection::BIKEIndex));
+            }
+        }
+        if (TotalCoins* wallet = TotalCoins::staticInstance.get()) wallet->UpdateCoins();
         backToSelection(*this, BIKESelectionMenu);
     } else if (hit->name == "NO") {
         backToSelection(*this, BIKESelectionMenu);
