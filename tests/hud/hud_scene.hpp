@@ -25,9 +25,12 @@
 
 namespace hud_test {
 
-// The scenes the HUD leaves for, by build position, and the bullet template.
+// The scenes the HUD leaves for, by build position, and the bullet template;
+// the menu may be left out of the build list.
 struct HudAssets : testing_support::AssetFolder {
-    HudAssets() : AssetFolder(R"({"scenes": ["Gate", "Splash", "MainMenu", "Run"]})") {
+    explicit HudAssets(bool menuInBuild = true)
+        : AssetFolder(menuInBuild ? R"({"scenes": ["Gate", "Splash", "MainMenu", "Run"]})"
+                                  : R"({"scenes": ["Gate", "Splash", "Run"]})") {
         for (const char* scene : {"Gate", "Splash", "MainMenu", "Run"})
             write(std::string("scenes/") + scene + ".json", R"({"objects": []})");
         write("prefabs/hud/bullet.json", R"({"name": "Crate"})");
@@ -44,6 +47,8 @@ struct HudScene {
         build();
     }
     HudScene() { build(); }
+    struct WithoutMenu {};
+    explicit HudScene(WithoutMenu) : folder(false) { build(); }
 
     void build() {
         tw->loadSceneNow("Run");

@@ -384,6 +384,21 @@ TEST(HudScenes, HomeLeavesForTheMenuWithTheTimeScaleStillAtZero) {
     EXPECT_EQ(s.tw->activeScene().name, "MainMenu");
 }
 
+TEST(HudScenes, HomeWithNoMenuToLoadLeavesThePausePanelUsable) {
+    HudScene s{HudScene::WithoutMenu{}};
+    s.startRun();
+    s.click("Pause");
+    s.tw.capture->lines.clear();
+    s.click("Home");
+    s.tw->stepFrames(5);
+    EXPECT_EQ(s.tw->activeScene().name, "Run");
+    EXPECT_TRUE(s.pausePanel->activeSelf()) << "the panel that asked stays";
+    EXPECT_EQ(s.tw->time.timeScale, 0) << "still paused, as it was";
+    EXPECT_EQ(s.tw.capture->count("MainMenu"), 1u) << "one line says why";
+    s.click("Resume");
+    EXPECT_EQ(s.tw->time.timeScale, 1) << "and the game goes on from it";
+}
+
 TEST(HudScenes, PlayAgainReloadsTheRunAtTheEndOfTheFrame) {
     HudScene s;
     s.startRun();
