@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace app {
 
@@ -175,9 +177,22 @@ std::string startScene(const Options& options, core::World& world, core::Log& lo
     return scenes.front();
 }
 
+// When each scene's first frame was done, in wall-clock milliseconds since
+// 1970, so a launcher that notes the time before it starts the game can tell
+// how long the player waited.
+struct FirstFrame {
+    std::string scene;
+    int64_t unixMilliseconds = 0;
+};
+
+int64_t unixMillisecondsNow() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 // Steps the world until the options, the player or the device end the run; returns the wall seconds taken.
 double runLoop(const Options& options, core::Window* window, core::World& world, core::RealClock& realClock,
-               FrameStats& stats) {
+               FrameStats& stats, std::vector<FirstFrame>& firstFrames) {
     auto wallStart = std::chrono::steady_clock::now();
     for (;;) {
         if (options.frames && world.time.frameCount >= *options.frames) break;
@@ -188,16 +203,20 @@ double runLoop(const Options& options, core::Window* window, core::World& world,
             realClock = core::RealClock{};  // the time away is no frame
         }
         auto frameStart = std::chrono::steady_clock::now();
+        // A switch comes at the end of a step, so this frame shows the scene active before it.
+        const size_t scenesBefore = world.scenesLoaded().size();
         world.step();
         stats.addFrame(std::chrono::steady_clock::now() - frameStart, world.objectCount(),
                        world.system<core::RenderSystem>().stats().drawCalls);
+        if (scenesBefore > firstFrames.size())
+            firstFrames.push_back({world.scenesLoaded()[scenesBefore - 1], unixMillisecondsNow()});
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 }
 
 // The picture, the report and the bench line the options ask for; the exit code.
 int writeOutputs(const Options& options, core::World& world, const FrameStats& stats, double wallSeconds,
-                 core::Log& log) {
+                 const std::vector<FirstFrame>& firstFrames, core::Log& log) {
     if (!options.capturePath.empty()) {
         std::string error;
         if (!core::captureScreenshot(world, options.capturePath, 1, error)) {
@@ -215,6 +234,9 @@ int writeOutputs(const Options& options, core::World& world, const FrameStats& s
                               {"p95", stats.percentileMicros(95)},
                               {"p99", stats.percentileMicros(99)}};
         report["peak_objects"] = stats.peakObjects();
+        report["first_frames"] = nlohmann::json::array();
+        for (const FirstFrame& f : firstFrames)
+            report["first_frames"].push_back({{"scene", f.scene}, {"unix_ms", f.unixMilliseconds}});
         core::fillReportSections(world, report);
         if (!writeReport(options.reportPath, report, log)) return 1;
     }
@@ -250,8 +272,9 @@ int run(const Options& options) {
     }
 
     FrameStats stats;
-    const double wallSeconds = runLoop(options, window.get(), world, sources.realClock, stats);
-    if (int code = writeOutputs(options, world, stats, wallSeconds, log)) return code;
+    std::vector<FirstFrame> firstFrames;
+    const double wallSeconds = runLoop(options, window.get(), world, sources.realClock, stats, firstFrames);
+    if (int code = writeOutputs(options, world, stats, wallSeconds, firstFrames, log)) return code;
     store.save();
     return 0;
 }

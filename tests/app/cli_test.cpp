@@ -67,11 +67,13 @@ TEST(Cli, HeadlessRunWritesTheReportWithExactlyItsKeys) {
     for (auto& [key, value] : j.items())
         if (!value.is_object() || key == "frame_us") keys.insert(key);
     EXPECT_EQ(keys, (std::set<std::string>{"scene", "frames", "game_seconds", "wall_seconds", "frame_us",
-                                           "peak_objects", "scenes_loaded", "mode"}));
+                                           "peak_objects", "scenes_loaded", "mode", "first_frames"}));
     EXPECT_EQ(j["mode"], "car");
     EXPECT_EQ(j["frames"], 30);
     EXPECT_EQ(j["scene"], "demo");
     EXPECT_EQ(j["scenes_loaded"], nlohmann::json::array({"demo"}));
+    ASSERT_EQ(j["first_frames"].size(), 1u);
+    EXPECT_EQ(j["first_frames"][0]["scene"], "demo");
     EXPECT_NEAR(j["game_seconds"].get<double>(), 0.5, 1e-3);
     for (const char* p : {"p50", "p95", "p99"}) EXPECT_TRUE(j["frame_us"].contains(p));
 }
