@@ -34,11 +34,27 @@ void BIKESelection::Start() {
 
 void BIKESelection::Update() {
     if (core::GameObject* table = turntable.get()) table->transform.rotate(core::kUp, turnSpeed * world().time.deltaTime);
+    // Not in the frame the screen comes back: that press or back key closed the screen above it.
+    const int64_t frame = world().time.frameCount;
+    const core::GameObject* screen = BIKESelectionMenu.get();
+    if (!screen || !screen->activeInHierarchy()) hiddenFrame_ = frame;
+    if (frame <= hiddenFrame_) return;
+    // Back from a purchase: show what is owned now.
+    if (frame == hiddenFrame_ + 1) {
+        showBike();
+        return;
+    }
     const core::Input& input = world().input;
     if (input.pointerUp()) onRelease(input.pointerPosition());
     if (input.getKeyDown(core::Key::RightArrow)) Next();
     if (input.getKeyDown(core::Key::LeftArrow)) Previous();
     if (input.getKeyDown(core::Key::Return) && isOwned(BIKEIndex)) Play();
+    if (input.backPressed()) back();
+}
+
+void BIKESelection::back() {
+    click();
+    world().loadScene(backScene);
 }
 
 bool BIKESelection::isOwned(int index) const {
@@ -69,8 +85,13 @@ void BIKESelection::showBike() {
 
 void BIKESelection::Play() {
     click();
+    if (nextMenu) {
+        setActiveIfSet(nextMenu, true);
+        setActiveIfSet(BIKESelectionMenu, false);
+        return;
+    }
     setActiveIfSet(loadingCover, true);
-    world().loadScene("LoadingScene");
+    if (!world().loadScene("LoadingScene")) setActiveIfSet(loadingCover, false);
 }
 
 void BIKESelection::onRelease(const core::Vec2& pointer) {
@@ -92,6 +113,8 @@ void BIKESelection::onRelease(const core::Vec2& pointer) {
         buyPopUP::BIKECost = price;
         setActiveIfSet(affordable ? buyPopUPMenu : freeCoinsMenu, true);
         setActiveIfSet(BIKESelectionMenu, false);
+    } else if (name == "Back") {
+        back();
     } else if (name == "Store") {
         click();
         setActiveIfSet(storeMenu, true);
@@ -114,6 +137,8 @@ void BIKESelection::describe(core::Describe<BIKESelection>& d) {
         .field("loadingCover", &T::loadingCover)
         .field("turntable", &T::turntable)
         .field("turnSpeed", &T::turnSpeed)
+        .field("nextMenu", &T::nextMenu)
+        .field("backScene", &T::backScene)
         .method("Next", &T::Next)
         .method("Previous", &T::Previous)
         .method("Play", &T::Play);

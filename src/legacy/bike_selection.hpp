@@ -1,6 +1,6 @@
 #pragma once
-// The bike choice of the older menus, in the "CarSelection" scene: browse the
-// bikes on a turntable, buy one through the confirmation, and play.
+// The bike choice of the older menus: browse the bikes on a turntable, buy one
+// through the confirmation, open the item store, and play.
 #include "core/objects/class_wide.hpp"
 #include "core/math/math.hpp"
 #include "core/objects/component.hpp"
@@ -9,6 +9,8 @@
 #include "core/render/render_components.hpp"
 #include "core/ui/text.hpp"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class BIKESelection : public core::Behaviour {
@@ -21,13 +23,16 @@ public:
     core::Ref<core::GameObject> buyPopUPMenu;
     core::Ref<core::GameObject> freeCoinsMenu;
     core::Ref<core::GameObject> storeMenu;
-    core::Ref<core::GameObject> BIKESelectionMenu;  // its own screen
+    core::Ref<core::GameObject> BIKESelectionMenu;  // its own screen; it acts only while that shows
     core::Ref<core::GameObject> playButton;
     core::Ref<core::GameObject> buyButton;
     core::Ref<core::TextMesh> priceText;
     core::Ref<core::GameObject> loadingCover;
     core::Ref<core::GameObject> turntable;
     float turnSpeed = 30;  // degrees per second
+    // Where "Play" goes: a next screen of the same scene when set, else the bridge into the missions.
+    core::Ref<core::GameObject> nextMenu;
+    std::string backScene = "MainMenu";  // "Back" and the back key
 
     void Start() override;
     void Update() override;
@@ -45,4 +50,7 @@ public:
 private:
     void showBike();
     void onRelease(const core::Vec2& pointer);
+    void back();
+
+    int64_t hiddenFrame_ = 0;  // the last frame its screen was hidden
 };
