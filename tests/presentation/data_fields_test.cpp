@@ -35,8 +35,9 @@ TEST(PresentationData, EveryComponentTakesItsFieldsByTheirDataNames) {
         {"rockRotate", "{}"},
         {"rigidbodyTravel", "{}"},
         {"sideStaticObjects", "{}"},
-        {"Animator", R"({"rig": "Humanoid", "speed": 1.2, "walkSwing": 20, "runRate": 3.5, "blendTime": 0.1,
-                         "clip": {"loop": true, "position": [[0, 0, 0, 0], [2, 0, 0, 5]]}})"},
+        {"Animator", R"({"speed": 1.2, "clip": {"loop": true, "position": [[0, 0, 0, 0], [2, 0, 0, 5]]}})"},
+        {"HumanoidRig", R"({"walkSwing": 20, "runRate": 3.5, "blendTime": 0.1})"},
+        {"VehicleRig", R"({"leanAngle": 5, "nitroKickAngle": 5, "deathRollAngle": 95})"},
         {"Animation", R"({"playAutomatically": false, "clip": {"rotation": [[0, 0, 0, 0], [1, 0, 360, 0]]}})"},
     };
     testing_support::TestWorld world;

@@ -408,12 +408,31 @@ bool Assets::resolve(LoadContext& ctx, const std::vector<GameObject*>& roots) {
     return ok;
 }
 
+void Assets::checkNames(LoadContext& ctx, const std::vector<std::unique_ptr<GameObject>>& built, size_t first) {
+    for (size_t i = first; i < built.size(); ++i) {
+        const GameObject& object = *built[i];
+        for (const auto& c : object.components_) {
+            if (!c->classInfo().checkNames) continue;
+            std::string path = object.name;
+            for (const Transform* t = object.transform.parent(); t; t = t->parent())
+                path = t->gameObject().name + "/" + path;
+            ctx.objectPath = std::move(path);
+            ctx.field.clear();
+            c->classInfo().checkNames(*c, ctx);
+        }
+    }
+    ctx.objectPath.clear();
+    ctx.field.clear();
+}
+
 bool Assets::build(World& world, const std::vector<ObjectPlan>& roots, const std::string& file,
                    std::vector<std::unique_ptr<GameObject>>& out, std::vector<GameObject*>& rootObjects,
                    std::vector<std::string>& errors) {
     LoadContext ctx(this, file);
+    const size_t first = out.size();
     for (const ObjectPlan& plan : roots) rootObjects.push_back(buildObject(world, plan, out, ctx));
     resolve(ctx, rootObjects);
+    checkNames(ctx, out, first);
     errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
     return ctx.errors.empty();
 }

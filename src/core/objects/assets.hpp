@@ -58,6 +58,7 @@ private:
     GameObject* buildObject(World& world, const ObjectPlan& plan, std::vector<std::unique_ptr<GameObject>>& out,
                             LoadContext& ctx);
     bool resolve(LoadContext& ctx, const std::vector<GameObject*>& roots);
+    void checkNames(LoadContext& ctx, const std::vector<std::unique_ptr<GameObject>>& built, size_t first);
 
     std::string root_;
     Log& log_;

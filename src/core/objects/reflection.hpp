@@ -155,6 +155,9 @@ public:
     std::vector<MethodInfo> methods;
     // The class overrides OnBecameInvisible, so visibility must be watched for it.
     bool handlesBecameInvisible = false;
+    // Checks the names a component's data gives (operations, parameters) once
+    // the file's references are resolved, so a misspelling fails the load.
+    std::function<void(const Component&, LoadContext&)> checkNames;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const MethodInfo* method(std::string_view methodName) const;
@@ -216,6 +219,11 @@ public:
         return add(name, ArgumentKind::Float, [fn](Component& c, const MethodArgument& a) {
             (static_cast<T&>(c).*fn)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
         });
+    }
+
+    Describe& namesCheckedBy(void (*check)(const T&, LoadContext&)) {
+        info_.checkNames = [check](const Component& c, LoadContext& ctx) { check(static_cast<const T&>(c), ctx); };
+        return *this;
     }
 
 private:

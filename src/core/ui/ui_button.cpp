@@ -15,6 +15,30 @@ bool FieldCodec<MethodArgument>::read(const Json& j, MethodArgument& out, LoadCo
     return true;
 }
 
+namespace {
+bool argumentFits(ArgumentKind kind, const MethodArgument& argument) {
+    switch (kind) {
+        case ArgumentKind::None: return true;
+        case ArgumentKind::String:
+            return std::holds_alternative<std::monostate>(argument) || std::holds_alternative<std::string>(argument);
+        case ArgumentKind::Int: return std::holds_alternative<int>(argument);
+        case ArgumentKind::Bool: return std::holds_alternative<bool>(argument);
+        case ArgumentKind::Float: return std::holds_alternative<int>(argument) || std::holds_alternative<float>(argument);
+    }
+    return false;
+}
+}  // namespace
+
+void Button::checkHandler(const Button& button, LoadContext& ctx) {
+    const Component* t = button.target.get();
+    // Without a target in the data, code points the button at run time.
+    if (button.handler.empty() || !t) return;
+    ctx.field = "handler";
+    const MethodInfo* method = t->classInfo().method(button.handler);
+    if (!method) ctx.fail(t->classInfo().name + " has no operation \"" + button.handler + "\"");
+    else if (!argumentFits(method->argument, button.argument)) ctx.fail("the argument does not fit \"" + button.handler + "\"");
+}
+
 void Button::OnEnable() { bind(); }
 
 void Button::bind() {
@@ -35,26 +59,10 @@ void Button::bind() {
                              handler);
         return;
     }
-    bool fits = true;
-    switch (method_->argument) {
-        case ArgumentKind::None:
-            break;
-        case ArgumentKind::String:
-            passName_ = std::holds_alternative<std::monostate>(argument);
-            fits = passName_ || std::holds_alternative<std::string>(argument);
-            break;
-        case ArgumentKind::Int:
-            fits = std::holds_alternative<int>(argument);
-            break;
-        case ArgumentKind::Bool:
-            fits = std::holds_alternative<bool>(argument);
-            break;
-        case ArgumentKind::Float:
-            if (std::holds_alternative<int>(argument)) boundArgument_ = static_cast<float>(std::get<int>(argument));
-            else fits = std::holds_alternative<float>(argument);
-            break;
-    }
-    if (!fits) {
+    passName_ = method_->argument == ArgumentKind::String && std::holds_alternative<std::monostate>(argument);
+    if (method_->argument == ArgumentKind::Float && std::holds_alternative<int>(argument))
+        boundArgument_ = static_cast<float>(std::get<int>(argument));
+    if (!argumentFits(method_->argument, argument)) {
         world().log().errorf("Button \"{}\": the argument does not fit \"{}\"", gameObject().name, handler);
         return;
     }

@@ -49,8 +49,11 @@ public:
             .field("normalColor", &Button::normalColor)
             .field("highlightedColor", &Button::highlightedColor)
             .field("pressedColor", &Button::pressedColor)
-            .field("disabledColor", &Button::disabledColor);
+            .field("disabledColor", &Button::disabledColor)
+            .namesCheckedBy(&Button::checkHandler);
     }
+    // The handler the data names exists on the target and takes the argument.
+    static void checkHandler(const Button& button, LoadContext& ctx);
 
 private:
     void bind();

@@ -1,3 +1,4 @@
+#include "support/animator_scene.hpp"
 #include "support/test_world.hpp"
 
 #include "core/animation/animation.hpp"
@@ -77,21 +78,7 @@ TEST(AnimatorParam, SameNameSameIdAndNamesKeepTheirCase) {
     EXPECT_EQ(core::AnimatorParam{}.id(), 0u);
 }
 
-struct AnimatorTest : ::testing::Test {
-    testing_support::TestWorld world;
-    core::GameObject* root = world->createObject("Actor");
-    core::Animator* animator = root->AddComponent<core::Animator>();
-
-    core::GameObject* part(const char* name, core::GameObject* parent = nullptr) {
-        return world->createObject(name, &(parent ? parent : root)->transform);
-    }
-    static float angleX(core::GameObject* go) { return signedAngle(go->transform.localEulerAngles().x); }
-    static float angleZ(core::GameObject* go) { return signedAngle(go->transform.localEulerAngles().z); }
-    static float signedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
-
-    const core::AnimatorParam kWalk{"Walk"}, kRun{"Run"}, kDeath{"death"}, kLeft{"Left"}, kRight{"Right"},
-        kNitro{"Nitro"}, kDead{"Dead"}, kIdle{"Idle"};
-};
+using AnimatorTest = testing_support::AnimatorScene;
 
 TEST_F(AnimatorTest, BoolsAndTriggersSetReadAndReset) {
     EXPECT_FALSE(animator->GetBool(kWalk));
@@ -105,86 +92,6 @@ TEST_F(AnimatorTest, BoolsAndTriggersSetReadAndReset) {
     animator->SetTrigger(kNitro);
     EXPECT_TRUE(animator->consumeTrigger(kNitro));
     EXPECT_FALSE(animator->consumeTrigger(kNitro));
-}
-
-TEST_F(AnimatorTest, ATriggerWaitsUntilTheRigTakesIt) {
-    animator->SetTrigger(kNitro);
-    world->stepFrames(3);
-    EXPECT_TRUE(animator->GetBool(kNitro));  // no rig: nothing consumes it
-    animator->rig = core::AnimatorRig::Vehicle;
-    world->step();
-    EXPECT_FALSE(animator->GetBool(kNitro));
-}
-
-TEST_F(AnimatorTest, VehicleLeansTowardsTheSideWithAZombieAndKicksOnNitro) {
-    animator->rig = core::AnimatorRig::Vehicle;
-    core::GameObject* body = part("Body");
-    animator->SetBool(kLeft, true);
-    animator->SetBool(kIdle, true);
-    world->stepFrames(120);
-    EXPECT_NEAR(angleZ(body), animator->leanAngle, 0.1f);
-    animator->SetBool(kRight, true);
-    world->stepFrames(120);
-    EXPECT_NEAR(angleZ(body), 0, 0.1f);
-    animator->SetBool(kLeft, false);
-    world->stepFrames(120);
-    EXPECT_NEAR(angleZ(body), -animator->leanAngle, 0.1f);
-
-    animator->SetTrigger(kNitro);
-    world->stepFrames(18);  // 0.3 s, the middle of the kick
-    EXPECT_NEAR(angleX(body), -animator->nitroKickAngle, 0.2f);
-    world->stepFrames(30);
-    EXPECT_NEAR(angleX(body), 0, 1e-3f);
-}
-
-TEST_F(AnimatorTest, VehicleDeathRollsOverAndStays) {
-    animator->rig = core::AnimatorRig::Vehicle;
-    core::GameObject* body = part("Body");
-    animator->SetTrigger(kDead);
-    world->stepFrames(60);
-    EXPECT_NEAR(angleZ(body), animator->deathRollAngle, 0.1f);
-    animator->SetBool(kLeft, true);
-    animator->SetTrigger(kNitro);
-    world->stepFrames(60);
-    EXPECT_NEAR(angleZ(body), animator->deathRollAngle, 0.1f);
-    EXPECT_NEAR(angleX(body), 0, 1e-3f);
-}
-
-TEST_F(AnimatorTest, HumanoidSwingsOppositeLimbsAndFallsWhenDead) {
-    animator->rig = core::AnimatorRig::Humanoid;
-    core::GameObject* body = part("Body");
-    core::GameObject* leftArm = part("LeftArm", body);  // parts are found at any depth
-    core::GameObject* rightArm = part("RightArm", body);
-    core::GameObject* leftLeg = part("LeftLeg");
-    animator->SetBool(kWalk, true);
-    float widest = 0;
-    for (int i = 0; i < 60; ++i) {
-        world->step();
-        EXPECT_NEAR(angleX(leftArm), -angleX(rightArm), 1e-3f);
-        EXPECT_NEAR(angleX(leftLeg), -angleX(leftArm), 1e-3f);
-        widest = std::max(widest, std::abs(angleX(leftArm)));
-    }
-    EXPECT_NEAR(widest, animator->walkSwing, 1.0f);
-
-    animator->SetBool(kDeath, true);
-    world->stepSeconds(animator->fallTime + 0.1);
-    EXPECT_NEAR(angleX(body), -90, 0.1f);
-    const float armAfterFall = angleX(leftArm);
-    world->stepFrames(30);
-    EXPECT_FLOAT_EQ(angleX(leftArm), armAfterFall);
-}
-
-TEST_F(AnimatorTest, PosesStartFromThePartsOwnRestAndStopWhenDisabled) {
-    animator->rig = core::AnimatorRig::Humanoid;
-    core::GameObject* leg = part("RightLeg");
-    leg->transform.setLocalRotation(core::euler(0, 90, 0));
-    animator->SetBool(kRun, true);
-    world->stepFrames(10);
-    EXPECT_NEAR(leg->transform.localEulerAngles().y, 90, 0.1f);
-    animator->setEnabled(false);
-    const core::Quat held = leg->transform.localRotation();
-    world->stepFrames(10);
-    EXPECT_EQ(leg->transform.localRotation(), held);
 }
 
 // ---- Clips -------------------------------------------------------------------------
