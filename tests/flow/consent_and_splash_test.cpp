@@ -30,9 +30,10 @@ TEST(Consent, OnlyAStoredOnePassesStraightOn) {
         MenuWorld m([&](core::SettingsStore& s) { keys::setInt(s, keys::PolicyAgreed, c.stored); });
         ASSERT_TRUE(m.start("PrivacyPolicy"));
         EXPECT_EQ(m.world().activeScene().name, c.passes ? "Splash" : "PrivacyPolicy") << c.stored;
-        if (c.passes)
+        if (c.passes) {
             EXPECT_EQ(m.world().scenesLoaded(), (std::vector<std::string>{"PrivacyPolicy", "Splash"}))
                 << "the switch comes at the end of the first frame";
+        }
     }
 }
 

@@ -57,8 +57,10 @@ TEST(MainMenu, EveryButtonOfTheMainPanel) {
         Menu m;
         m.click(std::string(kMain) + "/" + c.button);
         EXPECT_EQ(m.shown(kMain), c.opens == nullptr) << c.button;
-        if (c.opens) EXPECT_TRUE(m.shown(c.opens)) << c.button;
-        if (c.opens) EXPECT_TRUE(m.shown(kBackKey)) << c.button << ": off the first panel the back key steps back";
+        if (c.opens) {
+            EXPECT_TRUE(m.shown(c.opens)) << c.button;
+            EXPECT_TRUE(m.shown(kBackKey)) << c.button << ": off the first panel the back key steps back";
+        }
         EXPECT_EQ(m.quitRequested(), c.quits) << c.button;
         auto& device = m.world().system<core::Device>();
         const std::vector<std::string> page{device.settings().get("makerStorePageUrl")};

@@ -639,7 +639,7 @@ float SettingsStore::getFloat(std::string_view key, const FloatBounds& bounds) c
 bool SettingsStore::hasKey(std::string_view key) const { return impl_->mirror.contains(key); }
 
 void SettingsStore::setInt(std::string_view key, int value) {
-    impl_->write({Op::Set, std::string(key), {Kind::Int, value, 0}});
+    impl_->write({Op::Set, std::string(key), {Kind::Int, value, 0}, 0, {}, {}});
 }
 
 void SettingsStore::setFloat(std::string_view key, float value) {
@@ -647,18 +647,18 @@ void SettingsStore::setFloat(std::string_view key, float value) {
         impl_->log.errorf("settings store: cannot write {} (not a number)", key);
         return;
     }
-    impl_->write({Op::Set, std::string(key), {Kind::Float, 0, value}});
+    impl_->write({Op::Set, std::string(key), {Kind::Float, 0, value}, 0, {}, {}});
 }
 
 int SettingsStore::addInt(std::string_view key, int delta, const IntBounds& bounds) {
-    impl_->write({Op::Add, std::string(key), {}, delta, bounds});
+    impl_->write({Op::Add, std::string(key), {}, delta, bounds, {}});
     return getInt(key, bounds);
 }
 
 bool SettingsStore::spendInt(std::string_view key, int amount, const IntBounds& bounds) {
     if (getInt(key, bounds) < amount) return false;
     auto scope = transaction();
-    impl_->write({Op::Spend, std::string(key), {}, amount, bounds});
+    impl_->write({Op::Spend, std::string(key), {}, amount, bounds, {}});
     return scope.commit();
 }
 
@@ -670,7 +670,7 @@ void SettingsStore::raiseFloat(std::string_view key, float value, const FloatBou
     impl_->write({Op::Raise, std::string(key), {Kind::Float, 0, value}, 0, {}, bounds});
 }
 
-void SettingsStore::deleteAll() { impl_->write({Op::EraseAll}); }
+void SettingsStore::deleteAll() { impl_->write({Op::EraseAll, {}, {}, 0, {}, {}}); }
 
 void SettingsStore::retryPending() { impl_->land(kFrameWaitMs); }
 
