@@ -14,7 +14,7 @@ namespace {
 
 // The backdrop stands this much further than the model, so the model never
 // cuts into it while it turns.
-constexpr float kBackdropDepth = 1.5f;
+constexpr float kBackdropDepth = 1.0f;
 
 }  // namespace
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kFirstNitrousPrice = 100;
 constexpr int kNitrousPriceStep = 100;
-constexpr int kLastNitrousPrice = kFirstNitrousPrice + kNitrousPriceStep * kNitrousChargesForSale;
 constexpr int kLowestFlag = 1;
 constexpr int kHighestFlag = 5;
 
@@ -41,11 +40,9 @@ PurchaseResult buyCatalogEntry(core::SettingsStore& store, int flagIndex, int pr
 
 int nitrousPrice(const core::SettingsStore& store, int vehicle) {
     if (!isVehicle(vehicle)) return kFirstNitrousPrice;
-    const auto index = static_cast<size_t>(vehicle);
-    const keys::IntKey& priceKey = keys::kNitrousCostByVehicle[index];
-    const int stored = store.getInt(priceKey.name, priceKey.defaultValue);
-    if (stored >= kFirstNitrousPrice && stored <= kLastNitrousPrice) return stored;
-    return kFirstNitrousPrice + kNitrousPriceStep * keys::getInt(store, keys::kNitrousByVehicle[index]);
+    // Every purchase keeps the stored price in step with the count, so the
+    // count alone gives it; a store edited by hand lands on a sound state.
+    return kFirstNitrousPrice + kNitrousPriceStep * keys::getInt(store, keys::kNitrousByVehicle[static_cast<size_t>(vehicle)]);
 }
 
 NitrousPurchase buyNitrousCharge(core::SettingsStore& store, int vehicle) {

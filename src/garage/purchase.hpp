@@ -28,9 +28,8 @@ PurchaseResult purchase(core::SettingsStore& store, const std::function<std::opt
 // the coins. An entry already owned costs nothing again.
 PurchaseResult buyCatalogEntry(core::SettingsStore& store, int flagIndex, int price);
 
-// The price of the next bonus nitrous charge of a vehicle (0 to 2). A stored
-// price the store never writes (below 100, above 500) reads as the one the
-// bought count implies, so an edited store cannot make it negative.
+// The price of the next bonus nitrous charge of a vehicle (0 to 2): 100 more
+// for each charge bought. The stored price follows it with every purchase.
 int nitrousPrice(const core::SettingsStore& store, int vehicle);
 
 struct NitrousPurchase {

@@ -24,8 +24,12 @@ namespace garage_test {
 inline const char* const kCanvas = "GarageCanvas";
 
 struct Garage {
-    // `prepare` fills the store before any component runs.
-    explicit Garage(const std::function<void(core::SettingsStore&)>& prepare = {}, core::WorldOptions options = {}) : tw(options) {
+    // `prepare` fills the store before any component runs; `attach` readies
+    // the world before the templates are built (a window, scene settings).
+    explicit Garage(const std::function<void(core::SettingsStore&)>& prepare = {},
+                    const std::function<void(core::World&)>& attach = {}, core::WorldOptions options = {})
+        : tw(options) {
+        if (attach) attach(*tw);
         // Class-wide: they outlive scenes, so they carry over between tests.
         Playerselection::vehicleIndex = 0;
         Gunselection::GunIndex = 0;
