@@ -2,6 +2,7 @@
 // The gun selector, twin of the vehicle selector without a turntable of its
 // own, and its buy confirmation. Its first visit grants entry 1 of both
 // catalogs.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/object.hpp"
@@ -23,6 +24,7 @@ public:
     core::Ref<core::GameObject> vehicleMeshObjectParent;
     core::Ref<core::GameObject> gunMeshObjectParent;
     static inline int32_t GunIndex = 0;  // the entry shown; outlives scenes
+    static inline const core::ClassWideReset GunIndexReset{GunIndex};
     std::vector<core::Ref<core::GameObject>> GunMeshObjs;
     core::Ref<core::Text> GunNameText;
     core::Ref<core::Text> GunPriceDisplayText;
@@ -69,6 +71,7 @@ public:
     core::Ref<core::GameObject> BuyBtn;
     core::Ref<core::GameObject> gunMeshObjectParent;
     static inline int32_t PlayerCost = 0;  // price of the pending purchase
+    static inline const core::ClassWideReset PlayerCostReset{PlayerCost};
     // Shown when the total no longer covers the price on "YES".
     core::Ref<core::GameObject> UnsufficentCoinsForPlayerselection;
     // Optional: the price asked, shown while the pop-up is open.

@@ -1,6 +1,7 @@
 #pragma once
 // The vehicle selector of the garage: one catalog entry at a time as a display
 // model on the turntable, with its name and price, and its buy confirmation.
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/object.hpp"
@@ -24,6 +25,7 @@ public:
     core::Ref<core::GameObject> Showcase;
     float carRotationSpeed = 10;  // degrees per second
     static inline int32_t vehicleIndex = 0;  // the entry shown; outlives scenes
+    static inline const core::ClassWideReset vehicleIndexReset{vehicleIndex};
     std::vector<core::Ref<core::GameObject>> vehicleMeshObjs;
     std::vector<core::Ref<core::GameObject>> Nitrous;
     core::Ref<core::Text> vehicleNameText;
@@ -76,6 +78,7 @@ public:
     core::Ref<core::GameObject> BuyBtn;
     core::Ref<core::GameObject> vehicleMeshObjectParent;
     static inline int32_t PlayerCost = 0;  // price of the pending purchase
+    static inline const core::ClassWideReset PlayerCostReset{PlayerCost};
     // Shown when the total no longer covers the price on "YES".
     core::Ref<core::GameObject> UnsufficentCoinsForPlayerselection;
     // Optional: the price asked, shown while the pop-up is open.

@@ -30,11 +30,6 @@ struct Garage {
                     const std::function<void(core::World&)>& attach = {}, core::WorldOptions options = {})
         : tw(options) {
         if (attach) attach(*tw);
-        // Class-wide: they outlive scenes, so they carry over between tests.
-        Playerselection::vehicleIndex = 0;
-        Gunselection::GunIndex = 0;
-        buyPopUPForVehicles::PlayerCost = 0;
-        buyPopUPForGun::PlayerCost = 0;
         if (prepare) prepare(*tw.store);
         root = tw->Instantiate("garage/garage", core::Vec3(0), core::identityQuat());
         coins = tw->Instantiate("garage/coin_display", core::Vec3(0), core::identityQuat());
