@@ -283,3 +283,37 @@ TEST(EquipmentPanel, ShowsThePictureOfTheStoredSelectionAndTheFirstForAnIndexNev
 }
 
 }  // namespace
+
+namespace {
+
+// The back key presses the shown panel's own way back, so the display models
+// follow as they do for the button.
+TEST(Garage, TheBackKeyLeavesEachPanelAsItsOwnButtonDoes) {
+    struct Case {
+        const char* what;
+        std::function<void(Garage&)> open;
+        std::string shownAfter, hiddenAfter;
+    } cases[] = {
+        {"vehicle selector", [](Garage& g) { g.openVehicles(); }, garage_test::kEquipment, kVehicleModels},
+        {"gun selector", [](Garage& g) { g.openGuns(); }, garage_test::kEquipment, kGunModels},
+        {"buy pop-up", [](Garage& g) { g.openVehicles(); g.press(kVehicles + "/Next"); g.press(kVehicles + "/Buy"); },
+         kVehicleModels, kVehiclePopUp},
+        {"not enough coins", [](Garage& g) { g.openGuns(); g.press(kGuns + "/Previous"); g.press(kGuns + "/Buy"); },
+         kGunModels, kNotEnough},
+        {"store", [](Garage& g) { g.openStore(); }, "", garage_test::kStore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Garage g(withCoins(1000));
+        c.open(g);
+        core::ScriptedInput keys;
+        keys.keyPress(g.world().time.frameCount + 1, core::Key::Escape, g.world().time.frameCount + 2);
+        g.world().input.setSource(&keys);
+        g.world().stepFrames(3);
+        g.world().input.setSource(nullptr);
+        if (!c.shownAfter.empty()) EXPECT_TRUE(g.shown(c.shownAfter));
+        EXPECT_FALSE(g.shown(c.hiddenAfter));
+    }
+}
+
+}  // namespace
