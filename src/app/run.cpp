@@ -6,10 +6,12 @@
 #include "app/frame_stats.hpp"
 #include "app/game_systems.hpp"
 #include "core/input/sdl_input.hpp"
+#include "core/objects/asset_names.hpp"
 #include "core/objects/assets.hpp"
 #include "core/objects/report.hpp"
 #include "core/objects/world.hpp"
 #include "core/platform/device.hpp"
+#include "core/platform/json_text.hpp"
 #include "core/platform/window.hpp"
 #include "core/render/renderer.hpp"
 #include "core/render/screenshot.hpp"
@@ -67,6 +69,9 @@ nlohmann::json benchJson(const FrameStats& stats, double wallSeconds, const core
             {"peak_objects", stats.peakObjects()},
             {"peak_rss_mb", static_cast<double>(peakResidentKilobytes()) / 1024.0}};
 }
+
+// An hour of play records a few megabytes; anything far larger is not a recording.
+constexpr size_t kMaxReplayBytes = 64 * 1024 * 1024;
 
 // Every input source a run may drive the world with; the last one attached wins.
 struct InputSources {
@@ -134,11 +139,11 @@ bool attachInputSources(const Options& options, core::Window* window, core::Worl
         world.setClock(&sources.realClock);
     }
     if (!options.replayPath.empty()) {
-        std::ifstream in(options.replayPath);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
         std::string error;
-        if (!in || !(sources.replay = core::ScriptedInput::parse(text, error))) {
-            log.errorf("cannot replay {}: {}", options.replayPath, in ? error : "cannot be read");
+        if (!core::readTextFile(options.replayPath, kMaxReplayBytes, text, error) ||
+            !(sources.replay = core::ScriptedInput::parse(text, error))) {
+            log.errorf("cannot replay {}: {}", options.replayPath, error);
             return false;
         }
         world.input.setSource(sources.replay.get());
@@ -168,7 +173,12 @@ bool attachInputSources(const Options& options, core::Window* window, core::Worl
 
 // The scene the options name, or the first of the build list; empty (and logged) when there is none.
 std::string startScene(const Options& options, core::World& world, core::Log& log) {
-    if (!options.scene.empty()) return options.scene;
+    if (!options.scene.empty()) {
+        if (core::isPlainAssetName(options.scene, core::AssetNameKind::Scene)) return options.scene;
+        log.errorf("cannot start: --scene {} is not a plain scene name (letters, digits, _ and -)",
+                   core::quotedName(options.scene));
+        return {};
+    }
     const auto& scenes = world.assets().buildScenes();
     if (scenes.empty()) {
         log.error("build.json lists no scenes");

@@ -53,7 +53,21 @@ INSTANTIATE_TEST_SUITE_P(Cli, Refusals,
                                            Refusal{"--headless --frames 2 --store /nonexistent/dir/s.db",
                                                    "cannot use the settings store /nonexistent/dir/s.db"},
                                            Refusal{"--headless --frames 2 --store :memory: --replay /nonexistent.txt",
-                                                   "cannot replay /nonexistent.txt"}));
+                                                   "cannot replay /nonexistent.txt"},
+                                           Refusal{"--headless --frames 2 --store :memory: --replay /tmp",
+                                                   "cannot replay /tmp: not a regular file"},
+                                           Refusal{"--headless --frames 2 --store :memory: --scene ../build",
+                                                   "--scene \"../build\" is not a plain scene name"}));
+
+TEST(Cli, OversizedReplayIsRefusedBeforeItIsRead) {
+    auto replay = tempPath("dm-huge-replay.txt");
+    std::ofstream(replay).put('\n');
+    std::filesystem::resize_file(replay, 200u * 1024 * 1024);  // sparse: nothing is written
+    Result r = runGame("--headless --frames 2 --store :memory: --replay " + replay.string());
+    std::filesystem::remove(replay);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("cannot replay " + replay.string() + ": larger than"), std::string::npos) << r.output;
+}
 
 TEST(Cli, HeadlessRunWritesTheReportWithExactlyItsKeys) {
     auto report = tempPath("dm-report.json");

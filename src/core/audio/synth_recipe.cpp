@@ -1,5 +1,7 @@
 #include "core/audio/synth_recipe.hpp"
 
+#include "core/platform/json_text.hpp"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -185,10 +187,8 @@ float noteFrequency(std::string_view note) {
 RecipeBook parseRecipes(std::string_view text, std::string_view file, std::vector<std::string>& errors) {
     RecipeBook book;
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        errors.push_back(fmt::format("{}: not valid JSON (at byte {})", file, e.byte));
+    if (std::string error; !parseJsonText(text, j, error)) {
+        errors.push_back(fmt::format("{}: {}", file, error));
         return book;
     }
     Reader top{fmt::format("{}:", file), errors};

@@ -1,6 +1,8 @@
 #include "core/objects/assets.hpp"
 
+#include "core/objects/asset_names.hpp"
 #include "core/objects/game_object.hpp"
+#include "core/platform/json_text.hpp"
 #include "core/platform/log.hpp"
 #include "core/objects/prefab.hpp"
 #include "core/objects/world.hpp"
@@ -8,8 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace core {
 
@@ -20,14 +20,16 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
+// Asset files are small; a cap keeps a stray huge file from taking the memory.
+constexpr size_t kMaxAssetFileBytes = 16 * 1024 * 1024;
+// Deeper than any real scene needs, far short of what the stack can take.
+constexpr int kMaxObjectNesting = 64;
+
 bool parseJson(const std::string& text, const std::string& file, Json& out, std::vector<std::string>& errors) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        errors.push_back(file + ": malformed JSON: " + e.what());
-        return false;
-    }
+    std::string error;
+    if (parseJsonText(text, out, error)) return true;
+    errors.push_back(file + ": " + error);
+    return false;
 }
 
 bool readVec3(const Json& j, Vec3& out, LoadContext& ctx) { return FieldCodec<Vec3>::read(j, out, ctx); }
@@ -91,12 +93,10 @@ bool readSceneSettings(const Json& j, SceneSettings& out, LoadContext& ctx) {
 Assets::Assets(std::string root, Log& log, World& world) : root_(std::move(root)), log_(log), world_(world) {}
 
 bool Assets::readText(std::string_view relative, std::string& out) const {
-    std::ifstream in(path(relative), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
+    std::string error;
+    if (readTextFile(path(relative), kMaxAssetFileBytes, out, error)) return true;
+    if (error != "no such file") log_.errorf("{}: {}", relative, error);
+    return false;
 }
 
 const std::vector<std::string>& Assets::buildScenes() {
@@ -131,6 +131,10 @@ int Assets::sceneIndex(std::string_view name) {
 }
 
 std::shared_ptr<const SceneAsset> Assets::scene(std::string_view name, std::vector<std::string>& errors) {
+    if (!isPlainAssetName(name, AssetNameKind::Scene)) {
+        errors.push_back("scene " + quotedName(name) + ": not a plain scene name (letters, digits, _ and -)");
+        return nullptr;
+    }
     int index = sceneIndex(name);
     // A scene outside the build list still loads by its exact file name (tools, tests).
     std::string fileName = index >= 0 ? buildScenes_[static_cast<size_t>(index)] : std::string(name);
@@ -177,11 +181,11 @@ std::shared_ptr<const SceneAsset> Assets::parseScene(std::string_view name, cons
 
 const PrefabAsset* Assets::prefab(std::string_view name, LoadContext& ctx) {
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second.get();
-    std::string key(name);
-    if (name.find("..") != std::string_view::npos || name.empty() || name.front() == '/') {
-        ctx.fail("bad template name \"" + key + "\"");
+    if (!isPlainAssetName(name, AssetNameKind::Template)) {
+        ctx.fail("template " + quotedName(name) + ": not a plain template name (letters, digits, _, - and /)");
         return nullptr;
     }
+    std::string key(name);
     if (compiling_.count(key)) {
         ctx.fail("template \"" + key + "\" contains itself");
         return nullptr;
@@ -250,6 +254,14 @@ bool Assets::compileComponent(const Json& j, ComponentPlan& plan, LoadContext& c
 
 bool Assets::compileObject(const Json& j, ObjectPlan& plan, LoadContext& ctx) {
     if (!j.is_object()) return ctx.fail("expected an object");
+    // Children and template uses both recurse through here.
+    struct Nesting {
+        explicit Nesting(int& depth) : depth(++depth) {}
+        ~Nesting() { --depth; }
+        int& depth;
+    } nesting(nesting_);
+    if (nesting_ > kMaxObjectNesting)
+        return ctx.fail(fmt::format("objects and templates nested deeper than {} levels", kMaxObjectNesting));
     if (j.contains("name") && j["name"].is_string()) plan.name = j["name"].get<std::string>();
     PathScope path(ctx, plan.name);
     if (j.contains("prefab") && !compileTemplateUse(j["prefab"], plan, ctx)) return false;

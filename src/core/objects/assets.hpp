@@ -25,7 +25,7 @@ public:
 
     const std::string& root() const { return root_; }
     std::string path(std::string_view relative) const { return root_ + "/" + std::string(relative); }
-    // False (and logged) when the file is missing or unreadable.
+    // False when the file is missing; unreadable or oversized files are also logged.
     bool readText(std::string_view relative, std::string& out) const;
 
     // The scenes of build.json, in build order.
@@ -67,6 +67,7 @@ private:
     std::vector<std::string> buildScenes_;
     std::map<std::string, std::unique_ptr<PrefabAsset>, std::less<>> prefabs_;
     std::set<std::string, std::less<>> compiling_;
+    int nesting_ = 0;  // objects being compiled, counting through template uses
 };
 
 }  // namespace core

@@ -86,6 +86,7 @@ bool FieldCodec<bool>::read(const Json& j, bool& out, LoadContext& ctx) {
 
 bool FieldCodec<int>::read(const Json& j, int& out, LoadContext& ctx) {
     if (!j.is_number_integer()) return ctx.fail("expected an integer");
+    if (!fitsInt(j)) return ctx.fail("integer out of range");
     out = j.get<int>();
     return true;
 }

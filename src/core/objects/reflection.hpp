@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,12 +72,20 @@ struct FieldCodec<Color> {
     static bool read(const Json& j, Color& out, LoadContext& ctx) { return readColor(j, out, ctx); }
 };
 
+// Whether an integer JSON number fits an int.
+inline bool fitsInt(const Json& j) {
+    if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX);
+    const int64_t value = j.get<int64_t>();
+    return value >= INT_MIN && value <= INT_MAX;
+}
+
 // Enumerations take their value's name when the enum offers enumNames(E{})
 // (found by argument-dependent lookup), otherwise an integer.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool read(const Json& j, E& out, LoadContext& ctx) {
         if (j.is_number_integer()) {
+            if (!fitsInt(j)) return ctx.fail("enumeration value out of range");
             out = static_cast<E>(j.get<int>());
             return true;
         }

@@ -2,10 +2,7 @@
 
 #include "core/platform/log.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
+#include "core/platform/json_text.hpp"
 
 namespace core {
 
@@ -15,19 +12,23 @@ const std::string& AppSettings::empty() {
 }
 
 bool AppSettings::load(const std::string& path, Log& log) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log.errorf("settings: cannot read {}", path);
+    std::string text;
+    std::string error;
+    if (!readTextFile(path, kMaxBytes, text, error)) {
+        log.errorf("settings: cannot read {}: {}", path, error);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, log);
+    return parse(text, path, log);
 }
 
 bool AppSettings::parse(std::string_view text, const std::string& source, Log& log) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    std::string error;
+    if (!parseJsonText(text, j, error)) {
+        log.errorf("settings: {}: {}", source, error);
+        return false;
+    }
+    if (!j.is_object()) {
         log.errorf("settings: {} is not a JSON object", source);
         return false;
     }

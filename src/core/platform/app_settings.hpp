@@ -11,6 +11,9 @@ class Log;
 
 class AppSettings {
 public:
+    // A settings file is a handful of addresses and switches; anything this big is not one.
+    static constexpr size_t kMaxBytes = 1024 * 1024;
+
     // Reads a flat JSON object of strings; a bad file is logged and leaves the defaults.
     bool load(const std::string& path, Log& log);
     bool parse(std::string_view text, const std::string& source, Log& log);

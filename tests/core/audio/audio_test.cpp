@@ -291,9 +291,17 @@ TEST(SoundRecipes, MistakesAreNamedAndOnlyTheirSoundIsLeftOut) {
     }
     EXPECT_EQ(errors.size(), 10u);
 
-    errors.clear();
-    EXPECT_TRUE(core::synth::parseRecipes("{\"sounds\": ", "sounds.json", errors).recipes.empty());
-    EXPECT_EQ(errors, std::vector<std::string>{"sounds.json: not valid JSON (at byte 12)"});
+    // Text that is no recipe book at all: one line naming the file and the place.
+    const std::pair<const char*, const char*> unreadable[] = {
+        {"{\"sounds\": ", "sounds.json: line 1, column 12: syntax error"},
+        {"{\"sounds\": {\"hit\": {\"length\": 1e400}}}", "sounds.json: line 1, column 31: number out of range: 1e400"},
+    };
+    for (auto [text, message] : unreadable) {
+        errors.clear();
+        EXPECT_TRUE(core::synth::parseRecipes(text, "sounds.json", errors).recipes.empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].starts_with(message)) << errors[0];
+    }
 }
 
 TEST(SoundRecipes, ABrokenRecipeIsLoggedAndTheOthersStillLoad) {

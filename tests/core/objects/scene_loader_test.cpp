@@ -162,6 +162,16 @@ struct BadFile {
     const char* message;
 };
 
+// Objects inside objects, far past any real scene: the stack must not be what stops it.
+std::string nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+}
+const std::string kDeepScene = R"({"objects": [)" + nested(20000) + "]}";
+
 class LoaderErrors : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(LoaderErrors, NameFileObjectAndField) {
@@ -196,13 +206,70 @@ INSTANTIATE_TEST_SUITE_P(
                 "no such template \"things/none\""},
         BadFile{"bad enum", R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "lane": "up"}]}]})",
                 "A: lane: unknown value \"up\""},
-        BadFile{"malformed JSON", R"({"objects": [)", "scenes/Bad.json: malformed JSON"}),
+        BadFile{"malformed JSON", R"({"objects": [)", "scenes/Bad.json: line 1, column 14: syntax error"},
+        BadFile{"number no float holds", R"({"objects": [{"name": "A",
+  "position": [1e400, 0, 0]}]})", "scenes/Bad.json: line 2, column 16: number out of range: 1e400"},
+        BadFile{"integer no int holds", R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "count": 10000000000}]}]})",
+                "scenes/Bad.json: A: count: integer out of range"},
+        BadFile{"nested past the cap", kDeepScene.c_str(), "scenes/Bad.json: line 1, column 1400: nested deeper than 200 levels"},
+        BadFile{"template name leaving the folder", R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "spawn": "prefab:../scenes/Bad"}]}]})",
+                "template \"../scenes/Bad\": not a plain template name"}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
             if (c == ' ') c = '_';
         return name;
     });
+
+TEST(TemplateNesting, IsBoundedWithAClearErrorWhereverTheDepthComesFrom) {
+    AssetFolder folder;
+    folder.write("prefabs/deep.json", nested(20000));
+    // A chain of templates, each using the next: each file is shallow, the whole is not.
+    for (int i = 0; i < 100; ++i)
+        folder.write("prefabs/chain/t" + std::to_string(i) + ".json",
+                     i == 99 ? std::string(R"({"name": "End"})")
+                             : R"({"name": "T", "children": [{"prefab": "chain/t)" + std::to_string(i + 1) + R"("}]})");
+    testing_support::TestWorld world(folder.options());
+    EXPECT_EQ(world->Instantiate("deep", {}, core::identityQuat()), nullptr);
+    EXPECT_TRUE(world.capture->contains("prefabs/deep.json: line 1, column 1401: nested deeper than 200 levels"))
+        << world.capture->lines.back();
+    EXPECT_EQ(world->Instantiate("chain/t0", {}, core::identityQuat()), nullptr);
+    EXPECT_TRUE(world.capture->contains("objects and templates nested deeper than 64 levels"));
+    EXPECT_NE(world->Instantiate("chain/t80", {}, core::identityQuat()), nullptr) << "a long but bounded chain builds";
+}
+
+// Names arrive from the command line, data files and code; only plain names reach the disk.
+TEST(AssetNames, OnlyPlainNamesInsideTheFolderLoad) {
+    AssetFolder folder;
+    folder.write("scenes/Plain_scene-2.json", R"({"objects": [{"name": "Here"}]})");
+    folder.write("outside.json", R"({"objects": [{"name": "Escaped"}]})");
+    folder.write("scenes/sub/inner.json", R"({"objects": [{"name": "Escaped"}]})");
+    folder.write("prefabs/hud/bullet.json", R"({"name": "Bullet"})");
+    folder.write("prefabs/outside.json", R"({"name": "Escaped"})");
+    testing_support::TestWorld world(folder.options());
+
+    EXPECT_TRUE(world->loadSceneNow("Plain_scene-2"));
+    const std::string absolute = (folder.root / "outside").string();
+    for (const std::string& name : {std::string("../outside"), absolute, std::string("sub/inner"),
+                                    std::string("Plain_scene-2\nforged line"), std::string("Plain\x01"),
+                                    std::string("")}) {
+        SCOPED_TRACE(name);
+        world.capture->lines.clear();
+        EXPECT_FALSE(world->loadSceneNow(name));
+        ASSERT_EQ(world.capture->lines.size(), 1u);
+        EXPECT_NE(world.capture->lines[0].find("not a plain scene name"), std::string::npos) << world.capture->lines[0];
+        EXPECT_EQ(world.capture->lines[0].find('\n'), std::string::npos) << "a name cannot split the log line";
+    }
+    EXPECT_NE(world->Instantiate("hud/bullet", {}, core::identityQuat()), nullptr);
+    for (const char* name : {"../prefabs/outside", "/hud/bullet", "hud//bullet", "hud/bullet/", "hud/./bullet",
+                             "hud\\bullet"}) {
+        SCOPED_TRACE(name);
+        world.capture->lines.clear();
+        EXPECT_EQ(world->Instantiate(name, {}, core::identityQuat()), nullptr);
+        EXPECT_TRUE(world.capture->contains("not a plain template name"));
+    }
+    EXPECT_EQ(world->Find("Escaped"), nullptr);
+}
 
 }  // namespace
 
