@@ -22,6 +22,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,11 +33,15 @@ using Clock = std::chrono::steady_clock;
 constexpr double kRunCapSeconds = 240;       // game seconds; a run that never ends is cut here
 constexpr double kScoreCardSeconds = 4;      // after the crash, so the score card banks
 
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+// Resident memory of the heap and stacks ("RssAnon"): what a leak grows. The
+// mapped program and libraries ("RssFile") come and go with the machine's
+// memory pressure, so they are reported beside it but not compared.
+double residentMegabytes(std::string_view field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field)) return std::atof(line.c_str() + field.size()) / 1024.0;
+    return 0;
 }
 
 int openFiles() {
@@ -89,10 +95,11 @@ int main(int argc, char** argv) {
             if (overAt < 0 && run && run->isgameOver) overAt = world.time.time;
             if (overAt >= 0 && world.time.time - overAt > kScoreCardSeconds) break;
             if (elapsed() >= nextSample) {
-                const double rss = residentMegabytes();
+                const double rss = residentMegabytes("RssAnon:");
                 if (nextSample <= 60) firstMinuteRss = rss;
-                fmt::print("{{\"wall_s\": {:.0f}, \"runs\": {}, \"frames\": {}, \"rss_mb\": {:.1f}, \"open_files\": {}}}\n",
-                           elapsed(), runs, stats.frames(), rss, openFiles());
+                fmt::print("{{\"wall_s\": {:.0f}, \"runs\": {}, \"frames\": {}, \"rss_anon_mb\": {:.1f}, "
+                           "\"rss_file_mb\": {:.1f}, \"open_files\": {}}}\n",
+                           elapsed(), runs, stats.frames(), rss, residentMegabytes("RssFile:"), openFiles());
                 std::fflush(stdout);
                 nextSample += sampleSeconds;
             }
@@ -100,9 +107,9 @@ int main(int argc, char** argv) {
         world.input.setSource(nullptr);
         ++runs;
     }
-    const double endRss = residentMegabytes();
+    const double endRss = residentMegabytes("RssAnon:");
     fmt::print("{{\"runs\": {}, \"frames\": {}, \"frame_us_p50\": {:.0f}, \"frame_us_p99\": {:.0f}, "
-               "\"coins_banked\": {}, \"rss_mb_first_minute\": {:.1f}, \"rss_mb_end\": {:.1f}, "
+               "\"coins_banked\": {}, \"rss_anon_mb_first_minute\": {:.1f}, \"rss_anon_mb_end\": {:.1f}, "
                "\"rss_change_percent\": {:.2f}, \"open_files_end\": {}}}\n",
                runs, stats.frames(), stats.percentileMicros(50), stats.percentileMicros(99),
                keys::getInt(*store, keys::TotalCoins), firstMinuteRss, endRss,

@@ -2,6 +2,7 @@
 
 #include "hud_scene.hpp"
 #include "persistence/keys.hpp"
+#include "support/power_cut_disk.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,13 @@ struct Results {
 
 // A scene whose run ended with `r`; the end panel shows when the world next steps.
 struct EndedRun : HudScene {
-    explicit EndedRun(const Results& r)
-        : HudScene([&](core::SettingsStore& store) {
-              if (r.storedBest) keys::setFloat(store, keys::BestDistance, *r.storedBest);
-              keys::setInt(store, keys::TotalCoins, r.storedCoins);
-          }) {
+    explicit EndedRun(const Results& r, std::string storePath = ":memory:")
+        : HudScene(
+              [&](core::SettingsStore& store) {
+                  if (r.storedBest) keys::setFloat(store, keys::BestDistance, *r.storedBest);
+                  keys::setInt(store, keys::TotalCoins, r.storedCoins);
+              },
+              std::move(storePath)) {
         hud->inGameKillsCount = r.kills;
         hud->inGameCashCount = r.cash;
         hud->inGameDistance = r.distance;
@@ -56,6 +59,38 @@ TEST(ScoreCard, BanksTheCashAsSoonAsThePanelShows) {
     EXPECT_EQ(s.card->presentstate, scorecardstates::show_coins) << "before any row has counted up";
     s.countToTheEnd();
     EXPECT_EQ(s.storedCoins(), 137) << "banked once";
+}
+
+// A power cut anywhere in the frame that banks leaves both figures or neither.
+TEST(ScoreCard, BanksTheCashAndTheBestDistanceTogether) {
+    const char* path = "/power-cut/settings.db";
+    const Results run{.kills = 4, .cash = 37, .distance = 90, .storedBest = 20.0f, .storedCoins = 100};
+    testing_support::PowerCutDisk disk;
+    uint64_t first = 0, last = 0;
+    {
+        EndedRun s(run, path);
+        first = disk.operations();
+        s.tw->step();
+        last = disk.operations();
+        ASSERT_EQ(s.storedCoins(), 137);
+    }
+    ASSERT_GT(last, first);
+    for (uint64_t point = first + 1; point <= last; ++point) {
+        SCOPED_TRACE("cut at operation " + std::to_string(point));
+        disk.erase();
+        {
+            EndedRun s(run, path);
+            ASSERT_EQ(disk.operations(), first);
+            disk.cutAt(point);
+            s.tw->step();
+        }
+        disk.restore();
+        core::Log quiet;
+        auto store = core::SettingsStore::open(path, quiet);
+        const int coins = keys::getInt(*store, keys::TotalCoins);
+        const float best = keys::getFloat(*store, keys::BestDistance);
+        EXPECT_TRUE((coins == 100 && best == 20.0f) || (coins == 137 && best == 90.0f)) << coins << ", " << best;
+    }
 }
 
 TEST(ScoreCard, RecordsTheBestDistanceOnlyWhenBeaten) {

@@ -42,7 +42,7 @@ struct HudAssets : testing_support::AssetFolder {
 struct HudScene {
     // `prepare` runs before any component exists, e.g. to fill the store.
     template <class Prepare>
-    explicit HudScene(Prepare prepare) {
+    explicit HudScene(Prepare prepare, std::string storePath = ":memory:") : storePath(std::move(storePath)) {
         prepare(*tw.store);
         build();
     }
@@ -169,7 +169,8 @@ struct HudScene {
     static constexpr size_t kFrontLeft = 0, kFrontRight = 1, kBackLeft = 2, kBackRight = 3;
 
     HudAssets folder;
-    testing_support::TestWorld tw{folder.options()};
+    std::string storePath = ":memory:";  // before tw, which opens it
+    testing_support::TestWorld tw{folder.options(), storePath};
     core::ScriptedInput script;
     GameController* run = nullptr;
     core::GameObject* vehicle = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
-// A headless world on a fixed 1/60 s clock with an in-memory store and a
-// captured log, for behaviour tests. It leaves the class-wide values of the
+// A headless world on a fixed 1/60 s clock with an in-memory store (or one at
+// `storePath`) and a captured log, for behaviour tests. It leaves the class-wide values of the
 // game as declared, for the next test.
 #include "app/game_systems.hpp"
 #include "core/objects/class_wide.hpp"
@@ -9,13 +9,14 @@
 #include "core/objects/world.hpp"
 
 #include <memory>
+#include <string>
 
 namespace testing_support {
 
 struct TestWorld {
-    explicit TestWorld(core::WorldOptions options = {}) {
+    explicit TestWorld(core::WorldOptions options = {}, const std::string& storePath = ":memory:") {
         log.addSink(capture);
-        store = core::SettingsStore::open(":memory:", log);
+        store = core::SettingsStore::open(storePath, log);
         world = std::make_unique<core::World>(log, *store, options);
         app::installGameSystems(*world);
     }

@@ -178,6 +178,9 @@ bool isPlainRelative(std::string_view relative) {
     return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
 }
 
+// A day: longer than any sitting, so the bundle is read once per run.
+constexpr long kCaCacheSeconds = 24 * 60 * 60;
+
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -257,6 +260,11 @@ struct Http::Impl {
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxBytes));
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        // The bundle alone, without the certificate folder beside it: only then does the
+        // library parse it once and keep it in the multi handle for every later request
+        // (the folder holds the same certificates). Connections are pooled there too.
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "DeadMile/0.1");
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
