@@ -45,6 +45,7 @@ void sandboxFrame(benchmark::State& state, bool withWindow) {
     if (withWindow) {
         core::WindowOptions windowOptions;
         windowOptions.vsync = false;
+        windowOptions.placement = core::PixelRect{0, 0, core::kPortraitWidth, core::kPortraitHeight};
         std::string error;
         window = core::Window::open(windowOptions, log, error);
         if (!window) {

@@ -129,6 +129,12 @@ void Tovik_IngameUiControl::refreshCounters(bool runStarted) {
 }
 
 void Tovik_IngameUiControl::handleBackKey(bool runOver) {
+    // The window went to the background or a gamepad was unplugged: the pause
+    // panel waits for the player's return.
+    if (!runOver && world().input.pauseWanted() && isActive(HudMenu)) {
+        pause();
+        return;
+    }
     bool released = false;
     for (core::Key key : kHudBackKeys) released = released || world().input.getKeyUp(key);
     if (!released) return;

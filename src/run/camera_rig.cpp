@@ -2,6 +2,7 @@
 
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
+#include "core/platform/device.hpp"
 
 namespace {
 
@@ -64,7 +65,10 @@ void CameraShake::Update() {
     core::GameObject* shaken = camTransform.get();
     if (!shaken) return;
     if (shake > 0) {
-        shaken->transform.setLocalPosition(originalPos + world().random.insideUnitSphere() * shakeAmount);
+        // The draw happens with shaking switched off too, so a seeded run plays out the same either way.
+        const core::Vec3 offset = world().random.insideUnitSphere() * shakeAmount;
+        const bool shakes = world().system<core::Device>().screenShake;
+        shaken->transform.setLocalPosition(shakes ? originalPos + offset : originalPos);
         shake -= world().time.deltaTime * decreaseFactor;
     } else {
         shake = 0;

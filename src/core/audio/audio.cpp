@@ -121,6 +121,7 @@ void Audio::loadClips() {
         clip->name = recipe.name;
         clip->sampleRate = book.sampleRate;
         clip->length = recipe.length;
+        clip->music = clip->name.ends_with("Music");
         // Only a device needs the samples; the playing state needs the length alone.
         if (backend_->hasDevice()) {
             clip->samples = synth::render(recipe, book.sampleRate);
@@ -132,6 +133,15 @@ void Audio::loadClips() {
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
         world_.log().infof("audio: {} clips synthesised in {:.1f} ms", clips_.size(), ms);
     }
+}
+
+float Audio::masterGain() const {
+    const bool away = mix.muteOnFocusLoss && !world_.input.hasFocus();
+    return listening() && !mix.muted && !away ? std::clamp(mix.master, 0.0f, 1.0f) : 0.0f;
+}
+
+float Audio::channelGain(const AudioClip& clip) const {
+    return std::clamp(clip.music ? mix.music : mix.effects, 0.0f, 1.0f);
 }
 
 void Audio::add(AudioSource& source) { sources_.push_back(&source); }
@@ -151,7 +161,7 @@ void Audio::afterInput() {
 
 void Audio::endFrame() {
     backend_->setPaused(pause);
-    backend_->setMasterGain(listening() ? 1.0f : 0.0f);
+    backend_->setMasterGain(masterGain());
     if (!backend_->hasDevice()) return;
     for (AudioSource* source : sources_) {
         auto hand = [&](AudioSource::Voice& voice, bool looping) {
@@ -160,7 +170,8 @@ void Audio::endFrame() {
                 voice.handedOver = true;
             }
             if (voice.backendVoice >= 0)
-                backend_->set(voice.backendVoice, source->volume * voice.volumeScale, source->pitch, looping);
+                backend_->set(voice.backendVoice, source->volume * voice.volumeScale * channelGain(*voice.clip),
+                              source->pitch, looping);
         };
         if (source->main_.clip) hand(source->main_, source->loop);
         for (AudioSource::Voice& shot : source->oneShots_) hand(shot, false);

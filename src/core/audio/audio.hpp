@@ -39,6 +39,17 @@ struct AudioClip {
     std::vector<float> samples = {};
     int sampleRate = 22050;
     float length = 0;  // seconds
+    bool music = false;  // a clip named "...Music": heard at the music volume, the others at the effects volume
+};
+
+// The player's volumes, on top of each source's own: 0 … 1 each.
+struct AudioMix {
+    float master = 1;
+    float music = 1;
+    float effects = 1;
+    bool muted = false;
+    // Silent while the window is in the background.
+    bool muteOnFocusLoss = true;
 };
 
 class AudioSource : public Behaviour {
@@ -100,12 +111,15 @@ public:
 
     // The global pause: while set, no source advances or is heard.
     bool pause = false;
+    AudioMix mix;
 
     // Null when no recipe of that name built.
     const AudioClip* clip(std::string_view name) const;
     // False with the silent backend.
     bool hasDevice() const;
     bool listening() const { return listeners_ > 0; }
+    // What the output is turned to: 0 without a listener, muted, or away from the window.
+    float masterGain() const;
 
     void afterInput() override;  // advances every playing source
     void endFrame() override;    // hands the frame's changes to the backend
@@ -117,6 +131,7 @@ private:
     void remove(AudioSource& source);
     void stopVoice(int backendVoice);
     void loadClips();
+    float channelGain(const AudioClip& clip) const;
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;

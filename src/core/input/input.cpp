@@ -14,8 +14,9 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyName
     "PadB", "PadX", "PadY", "PadLeftShoulder", "PadRightShoulder", "PadStart", "PadBack", "PadDpadLeft",
     "PadDpadRight", "PadDpadUp", "PadDpadDown"};
 
-constexpr std::array<std::string_view, 7> kTypeNames = {"keydown", "keyup", "pointerdown", "pointerup",
-                                                        "pointermove", "tilt", "quit"};
+constexpr std::array<std::string_view, 10> kTypeNames = {"keydown",     "keyup", "pointerdown", "pointerup",
+                                                         "pointermove", "tilt",  "quit",        "focuslost",
+                                                         "focusgained", "padremoved"};
 }  // namespace
 
 std::string_view keyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
@@ -63,7 +64,10 @@ std::string ScriptedInput::format(const InputEvent& e) {
         case InputEvent::Type::Tilt:
             line << ' ' << e.acceleration.x << ' ' << e.acceleration.y << ' ' << e.acceleration.z;
             break;
-        case InputEvent::Type::Quit: break;
+        case InputEvent::Type::Quit:
+        case InputEvent::Type::FocusLost:
+        case InputEvent::Type::FocusGained:
+        case InputEvent::Type::PadRemoved: break;
     }
     return line.str();
 }
@@ -105,7 +109,10 @@ std::unique_ptr<ScriptedInput> ScriptedInput::parse(std::string_view text, std::
             case InputEvent::Type::Tilt:
                 ok = static_cast<bool>(fields >> e.acceleration.x >> e.acceleration.y >> e.acceleration.z);
                 break;
-            case InputEvent::Type::Quit: break;
+            case InputEvent::Type::Quit:
+            case InputEvent::Type::FocusLost:
+            case InputEvent::Type::FocusGained:
+            case InputEvent::Type::PadRemoved: break;
         }
         if (!ok) {
             error = "line " + std::to_string(lineNumber) + ": bad fields for \"" + type + "\"";
@@ -127,6 +134,7 @@ void Input::poll(int64_t frame) {
     down_.fill(false);
     up_.fill(false);
     pointerDown_ = pointerUp_ = false;
+    focusLost_ = padRemoved_ = false;
     events_.clear();
     if (source_) source_->poll(frame, events_);
     for (InputEvent& e : events_) {
@@ -159,6 +167,12 @@ void Input::apply(const InputEvent& e) {
         case InputEvent::Type::PointerMove: pointerPosition_ = e.position; break;
         case InputEvent::Type::Tilt: acceleration_ = e.acceleration; break;
         case InputEvent::Type::Quit: quit_ = true; break;
+        case InputEvent::Type::FocusLost:
+            focusLost_ = focused_;
+            focused_ = false;
+            break;
+        case InputEvent::Type::FocusGained: focused_ = true; break;
+        case InputEvent::Type::PadRemoved: padRemoved_ = true; break;
     }
 }
 

@@ -30,9 +30,35 @@ inline constexpr std::array kBackKeys{Key::Escape, Key::PadB, Key::PadBack};
 
 std::string_view keyName(Key key);
 Key keyFromName(std::string_view name);
+constexpr bool isPadKey(Key key) { return key >= Key::PadA && key < Key::Count; }
+
+// Which key the game sees for each key pressed: the player's bindings. Every
+// key is itself until the bindings say otherwise; Key::None drops it.
+struct KeyMap {
+    std::array<Key, static_cast<size_t>(Key::Count)> to = identity();
+
+    Key operator()(Key key) const { return to[static_cast<size_t>(key)]; }
+    static constexpr std::array<Key, static_cast<size_t>(Key::Count)> identity() {
+        std::array<Key, static_cast<size_t>(Key::Count)> keys{};
+        for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<Key>(i);
+        return keys;
+    }
+};
+
+// The player's options for the live devices; scripted sources ignore them.
+struct InputTuning {
+    KeyMap keys;
+    // While set, keys arrive as pressed: a settings screen is waiting for a new binding.
+    bool rawKeys = false;
+    float tiltSensitivity = 1;  // times the accelerometer's or stick's reading
+    float deadZone = 0.15f;     // of the stick's or accelerometer's range, read as centred
+    bool pauseOnFocusLoss = true;
+    // Set from the command line: pause on focus loss whatever the option says.
+    bool alwaysPauseOnFocusLoss = false;
+};
 
 struct InputEvent {
-    enum class Type : uint8_t { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Tilt, Quit };
+    enum class Type : uint8_t { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Tilt, Quit, FocusLost, FocusGained, PadRemoved };
     int64_t frame = 0;
     Type type = Type::KeyDown;
     Key key = Key::None;
@@ -105,6 +131,13 @@ public:
         return false;
     }
     bool quitRequested() const { return quit_; }
+    bool hasFocus() const { return focused_; }
+    // A run should stop this frame: the window went to the background (when
+    // the tuning says so) or a gamepad was unplugged.
+    bool pauseWanted() const { return (focusLost_ && pausesOnFocusLoss()) || padRemoved_; }
+    bool pausesOnFocusLoss() const { return tuning.pauseOnFocusLoss || tuning.alwaysPauseOnFocusLoss; }
+
+    InputTuning tuning;
 
     // Events of this frame, in arrival order (the UI consumes pointer events).
     const std::vector<InputEvent>& events() const { return events_; }
@@ -125,6 +158,7 @@ private:
     std::vector<InputEvent> events_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, quit_ = false, modal_ = false;
+    bool focused_ = true, focusLost_ = false, padRemoved_ = false;
     Vec2 pointerPosition_{0};
     Vec3 acceleration_{0, 0, -1};
 };

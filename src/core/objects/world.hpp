@@ -3,6 +3,7 @@
 #include "core/objects/engine_system.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/input/input.hpp"
+#include "core/platform/asset_location.hpp"
 #include "core/platform/log.hpp"
 #include "core/objects/prefab.hpp"
 #include "core/math/random.hpp"
@@ -16,10 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#ifndef DM_ASSET_DIR
-#define DM_ASSET_DIR "assets"
-#endif
-
 namespace core {
 
 class Assets;
@@ -27,7 +24,7 @@ class SettingsStore;
 struct SceneAsset;
 
 struct WorldOptions {
-    std::string assetDir = DM_ASSET_DIR;
+    std::string assetDir = defaultAssetDir();
     uint64_t seed = 1;
     bool headless = true;
     bool devBuild = false;

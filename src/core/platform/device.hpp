@@ -44,6 +44,9 @@ public:
     int requestedWidth = 0, requestedHeight = 0;
     bool requestedFullscreen = false;
 
+    // The player's option: the camera shakes on hits and explosions.
+    bool screenShake = true;
+
     // Where the game writes files of its own (screenshots): the data folder
     // given in the options, else the user's preference folder.
     std::string dataFolder() const;

@@ -5,8 +5,33 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace core {
+
+namespace {
+PixelRect usableBounds(int display) {
+    SDL_Rect r{0, 0, kPortraitWidth, kPortraitHeight + kDecorationAllowance};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0) SDL_GetDisplayBounds(display, &r);
+    return {r.x, r.y, r.w, r.h};
+}
+}  // namespace
+
+PixelRect Window::openingPlacement(const WindowOptions& options) {
+    std::vector<PixelRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) displays.push_back(usableBounds(i));
+    if (options.placement && options.placement->width > 0 && options.placement->height > 0) {
+        if (reachable(*options.placement, displays)) return *options.placement;
+        // The display it was on is gone: keep the size, come back to the first display.
+        PixelRect moved = fitPortrait(displays.empty() ? usableBounds(0) : displays.front());
+        moved.width = options.placement->width;
+        moved.height = options.placement->height;
+        moved.x = SDL_WINDOWPOS_CENTERED;
+        moved.y = SDL_WINDOWPOS_CENTERED;
+        return moved;
+    }
+    return fitPortrait(displays.empty() ? usableBounds(0) : displays.front());
+}
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -24,8 +49,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log, std
     w->fullscreen_ = options.fullscreen;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
+    w->windowed_ = openingPlacement(options);
+    const PixelRect& at = w->windowed_;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), at.x, at.y, at.width, at.height, flags);
     if (!w->window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
@@ -35,9 +61,19 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log, std
         error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
-    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
-        log.warningf("vsync is not available: {}", SDL_GetError());
+    w->setVsync(options.vsync, log);
+    w->noteWindowedPlacement();
     return w;
+}
+
+void Window::setVsync(bool on, Log& log) {
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) log.warningf("vsync is not available: {}", SDL_GetError());
+}
+
+void Window::noteWindowedPlacement() {
+    if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
 }
 
 Window::~Window() {
@@ -79,6 +115,8 @@ bool Window::handleEvent(const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT) return false;
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+    if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        noteWindowedPlacement();
     return true;
 }
 

@@ -2,6 +2,9 @@
 // The SDL2 window with its OpenGL 3.3 core context. Everything SDL video
 // sits here and in sdl_input.cpp.
 #include "core/math/math.hpp"
+#include "core/platform/window_fit.hpp"
+
+#include <optional>
 
 #include <memory>
 #include <string>
@@ -15,8 +18,9 @@ class Log;
 
 struct WindowOptions {
     std::string title = "Dead Mile";
-    int width = 576;  // portrait
-    int height = 1024;
+    // The windowed size and place; no size: the largest portrait window that
+    // fits the display. A place no longer on any display is dropped.
+    std::optional<PixelRect> placement;
     bool fullscreen = false;
     bool vsync = true;
     // Stop the game while the window is in the background.
@@ -41,6 +45,10 @@ public:
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
     bool hasFocus() const { return focused_; }
     bool paused() const { return options_.pauseOnFocusLoss && !focused_; }
+    void setPauseOnFocusLoss(bool on) { options_.pauseOnFocusLoss = on; }
+    void setVsync(bool on, Log& log);
+    // The windowed size and place, kept while fullscreen, for the next start.
+    PixelRect placement() const { return windowed_; }
     void swap();
 
     // Window-level events (focus, F11); true when the event was the window's own.
@@ -50,12 +58,15 @@ public:
 
 private:
     Window() = default;
+    static PixelRect openingPlacement(const WindowOptions& options);
+    void noteWindowedPlacement();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     WindowOptions options_;
     bool fullscreen_ = false;
     bool focused_ = true;
+    PixelRect windowed_;
 };
 
 }  // namespace core

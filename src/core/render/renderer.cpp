@@ -118,7 +118,7 @@ bool RenderSystem::attachWindow(Window& window) {
     sprites_.setTextureBackend({[r](const Picture& image) { return r->createTexture(image); },
                                 [r](uint32_t texture, const Picture& image) { r->updateTexture(texture, image); },
                                 [r](uint32_t texture) { r->destroyTexture(texture); }});
-    screenSize_ = window.size();
+    screenSize_ = glm::max(window.size(), Vec2(1));
     sprites_.setScreenSize(screenSize_);
     return true;
 }
@@ -131,7 +131,8 @@ void RenderSystem::animate(float dt) {
 
 void RenderSystem::render() {
     if (window_) {
-        screenSize_ = window_->size();
+        // A minimised window reports no pixels; one keeps every division defined.
+        screenSize_ = glm::max(window_->size(), Vec2(1));
         sprites_.setScreenSize(screenSize_);
     }
     if (!drawing()) return;
@@ -220,7 +221,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
         for (const ParticleSystem::Particle& p : ps->particles()) {
             Mat4 model = glm::translate(Mat4(1.0f), p.position) * facing;
             model = glm::scale(model, Vec3(ps->size));
-            const float alpha = ps->color.a * (1 - p.age / life);
+            const float alpha = ps->color.a * (1 - p.age / life) * particleOpacity;
             batcher.add(MeshKind::Quad, kWhiteTexture, Layer::Transparent,
                         {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1, Vec4(-1)});
         }

@@ -135,6 +135,10 @@ public:
     ShadowQuality shadowQuality = ShadowQuality::Mapped;
     static constexpr const char* kShadowQualityKey = "shadowQuality";
 
+    // Particles make the muzzle and explosion flashes; the player's reduced
+    // flashing option draws them this much fainter.
+    float particleOpacity = 1;
+
     // ---- The screen.
     Vec2 screenSize() const { return screenSize_; }
     // Asks for a new window size; the size reported changes once the window

@@ -1,5 +1,7 @@
 #include "core/ui/ui_layout.hpp"
 
+#include <algorithm>
+
 namespace core {
 
 Affine2 Affine2::inverse() const {
@@ -31,6 +33,17 @@ float canvasScale(Vec2 screen, Vec2 reference, float match) {
 
 Affine2 canvasToWindow(float scale, float screenHeight) {
     return {glm::mat2(Vec2(scale, 0), Vec2(0, -scale)), Vec2(0, screenHeight)};
+}
+
+CanvasFrame fitCanvas(Vec2 screen, Vec2 reference, float match, float extraScale) {
+    // A minimised or 1 x 1 window still gets a usable, invertible frame.
+    screen = glm::max(screen, Vec2(1));
+    Vec2 area = screen;
+    if (reference.x > 0 && reference.y > 0) area.x = std::min(screen.x, screen.y * reference.x / reference.y);
+    const float scale = canvasScale(area, reference, match) * std::max(extraScale, 0.1f);
+    CanvasFrame frame{canvasToWindow(scale, screen.y), {Vec2(0), area / scale}};
+    frame.toWindow.offset.x += (screen.x - area.x) / 2;
+    return frame;
 }
 
 std::array<Vec2, 4> corners(const Affine2& m, const Box& b) {

@@ -24,9 +24,11 @@ Ui::~Ui() = default;
 
 Vec2 Ui::screenSize() const { return spriteBatch(world_).screenSize(); }
 
-float Ui::scaleFactor(const Canvas& canvas) const {
-    return canvasScale(screenSize(), canvas.referenceResolution, canvas.matchWidthOrHeight);
+CanvasFrame Ui::frameOf(const Canvas& canvas) const {
+    return fitCanvas(screenSize(), canvas.referenceResolution, canvas.matchWidthOrHeight, uiScale);
 }
+
+float Ui::scaleFactor(const Canvas& canvas) const { return frameOf(canvas).toWindow.linear[0][0]; }
 
 FontAtlas& Ui::font() {
     if (!font_) {
@@ -48,7 +50,6 @@ void Ui::collect(const Mat4* viewProjection) {
     nodes_.clear();
     items_.clear();
     passes_.clear();
-    const Vec2 screen = screenSize();
     for (Canvas* canvas : canvases_) {
         if (!isRoot(*canvas)) continue;
         Pass pass;
@@ -64,9 +65,9 @@ void Ui::collect(const Mat4* viewProjection) {
             pass.planeToClip = *viewProjection * canvas->transform().localToWorldMatrix();
             pass.depth = (pass.planeToClip * Vec4(0, 0, 0, 1)).w;
         } else {
-            const float scale = scaleFactor(*canvas);
-            root.toSpace = canvasToWindow(scale, screen.y);
-            root.rect = {Vec2(0), screen / scale};
+            const CanvasFrame frame = frameOf(*canvas);
+            root.toSpace = frame.toWindow;
+            root.rect = frame.rect;
         }
         pass.firstItem = static_cast<uint32_t>(items_.size());
         pass.firstNode = static_cast<uint32_t>(nodes_.size());

@@ -57,6 +57,8 @@ public:
 
     // Canvas units to window pixels on the current screen.
     float scaleFactor(const Canvas& canvas) const;
+    // The player's option: screen canvases drawn this much larger than fitted.
+    float uiScale = 1;
 
     // The glyph atlas, made (and the bundled font read) on first use.
     FontAtlas& font();
@@ -73,6 +75,7 @@ public:
 
 private:
     static constexpr uint32_t kNoNode = UINT32_MAX;
+    CanvasFrame frameOf(const Canvas& canvas) const;
 
     struct Node {
         GameObject* object = nullptr;

@@ -1,0 +1,61 @@
+#include "options/bindings.hpp"
+
+#include <fmt/format.h>
+
+namespace options {
+
+namespace {
+std::array<core::Key, kActionCount>& slots(Bindings& b, Device device) {
+    return device == Device::Keyboard ? b.keys : b.pads;
+}
+}  // namespace
+
+bool bindable(core::Key key, Device device) {
+    if (key == core::Key::None || key == core::Key::F11) return false;
+    return core::isPadKey(key) == (device == Device::Gamepad);
+}
+
+std::string keyLabel(core::Key key) {
+    if (key == core::Key::None) return "none";
+    std::string_view name = core::keyName(key);
+    if (core::isPadKey(key)) return fmt::format("Pad {}", name.substr(3));
+    return std::string(name);
+}
+
+core::Key Bindings::bound(Action action, Device device) const {
+    const auto& table = device == Device::Keyboard ? keys : pads;
+    return table[static_cast<size_t>(action)];
+}
+
+bool Bindings::rebind(Action action, Device device, core::Key key, std::string& why) {
+    if (!bindable(key, device)) {
+        why = fmt::format("{} cannot be bound here", keyLabel(key));
+        return false;
+    }
+    auto& table = slots(*this, device);
+    for (size_t i = 0; i < kActionCount; ++i)
+        if (table[i] == key && kActions[i].action != action) {
+            why = fmt::format("{} is already used by {}", keyLabel(key), kActions[i].label);
+            return false;
+        }
+    table[static_cast<size_t>(action)] = key;
+    return true;
+}
+
+void Bindings::restoreDefaults(Device device) { slots(*this, device) = defaults(device); }
+
+core::KeyMap Bindings::keyMap() const {
+    core::KeyMap map;
+    // First every default goes quiet, then each bound key speaks as its action's default.
+    for (const ActionInfo& a : kActions) {
+        map.to[static_cast<size_t>(a.key)] = core::Key::None;
+        map.to[static_cast<size_t>(a.pad)] = core::Key::None;
+    }
+    for (size_t i = 0; i < kActionCount; ++i) {
+        if (keys[i] != core::Key::None) map.to[static_cast<size_t>(keys[i])] = kActions[i].key;
+        if (pads[i] != core::Key::None) map.to[static_cast<size_t>(pads[i])] = kActions[i].pad;
+    }
+    return map;
+}
+
+}  // namespace options
