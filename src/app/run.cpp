@@ -5,6 +5,9 @@
 #include "app/check_assets.hpp"
 #include "app/frame_stats.hpp"
 #include "app/game_systems.hpp"
+#include "app/launch_clock.hpp"
+#include "app/player_settings.hpp"
+#include "core/audio/audio.hpp"
 #include "core/input/sdl_input.hpp"
 #include "core/objects/asset_names.hpp"
 #include "core/objects/assets.hpp"
@@ -17,6 +20,8 @@
 #include "core/render/screenshot.hpp"
 #include "core/store/instance_lock.hpp"
 #include "core/store/settings_store.hpp"
+#include "core/ui/ui_system.hpp"
+#include "options/apply_options.hpp"
 #include "legacy/game_mode.hpp"
 
 #include <fmt/format.h>
@@ -100,11 +105,9 @@ core::SessionStore openStoreAndLog(const Options& options, core::Log& log) {
 }
 
 // False (and logged) when a window was wanted and could not be opened.
-bool openWindow(const Options& options, bool headless, core::Log& log, std::unique_ptr<core::Window>& window) {
+bool openWindow(const core::WindowOptions& windowOptions, bool headless, core::Log& log,
+                std::unique_ptr<core::Window>& window) {
     if (headless) return true;
-    core::WindowOptions windowOptions;
-    windowOptions.fullscreen = options.fullscreen;
-    windowOptions.pauseOnFocusLoss = options.pauseOnFocusLoss;
     std::string error;
     window = core::Window::open(windowOptions, log, error);
     if (!window) log.errorf("cannot open the window: {} (use --headless to run without one)", error);
@@ -113,11 +116,12 @@ bool openWindow(const Options& options, bool headless, core::Log& log, std::uniq
 
 core::WorldOptions worldOptionsOf(const Options& options, bool headless) {
     core::WorldOptions worldOptions;
+    if (!options.assetsDir.empty()) worldOptions.assetDir = options.assetsDir;
     worldOptions.seed = options.seed;
     worldOptions.headless = headless;
     worldOptions.devBuild = isDevBuild(options);
     worldOptions.autoplay = options.autoplay;
-    worldOptions.fullscreen = options.fullscreen;
+    worldOptions.fullscreen = options.fullscreen && !options.windowed;
     worldOptions.settingsPath = options.settingsPath;
     return worldOptions;
 }
@@ -135,6 +139,7 @@ bool attachInputSources(const Options& options, core::Window* window, core::Worl
     if (window) {
         if (!world.system<core::RenderSystem>().attachWindow(*window)) return false;
         sources.live = std::make_unique<core::SdlInput>(*window);
+        sources.live->useTuning(world.input.tuning);
         world.input.setSource(sources.live.get());
         world.setClock(&sources.realClock);
     }
@@ -253,38 +258,65 @@ int writeOutputs(const Options& options, core::World& world, const FrameStats& s
     if (options.bench) fmt::print("{}\n", benchJson(stats, wallSeconds, world).dump());
     return 0;
 }
+
+// The player's options into the world; the command line's --pause-on-focus-loss holds whatever they say.
+void applyPlayerOptions(const Options& options, const ::options::GameOptions& player, core::World& world) {
+    world.input.tuning.alwaysPauseOnFocusLoss = options.pauseOnFocusLoss;
+    ::options::applyOptions(player, world);
+}
+
+// The first frame, and the time each phase before it took when --launch-times asks.
+void firstFrame(const Options& options, core::World& world, LaunchClock& clock) {
+    if (!options.launchTimes) return;
+    world.system<core::Ui>().font();
+    clock.mark("font");
+    world.step();
+    clock.mark("first_frame");
+    clock.note("sound", world.system<core::Audio>().loadMilliseconds());
+    fmt::print("{}\n", clock.json().dump());
+}
 }  // namespace
 
 int run(const Options& options) {
+    LaunchClock clock;
     core::Log log;
     const core::SessionStore session = openStoreAndLog(options, log);
     if (!session.store) return 2;
     core::SettingsStore& store = *session.store;
+    const ::options::GameOptions player = playerOptions(options, store, log);
+    clock.mark("store");
 
     const bool headless = options.headless || options.checkAssets;
     // The window goes before the world: the world's teardown still frees GL objects.
     std::unique_ptr<core::Window> window;
-    if (!openWindow(options, headless, log, window)) return 2;
+    if (!openWindow(windowOptionsOf(options, player), headless, log, window)) return 2;
+    clock.mark("window");
 
     core::World world(log, store, worldOptionsOf(options, headless));
     installGameSystems(world);
     configureRendering(options, window.get(), world);
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
+    clock.mark("world");
 
     GameMode::current = GameMode::parse(options.mode).value_or(GameModes::car);
     InputSources sources;
     if (!attachInputSources(options, window.get(), world, sources, log)) return 2;
+    applyPlayerOptions(options, player, world);
+    clock.mark("gl_and_input");
     const std::string scene = startScene(options, world, log);
     if (scene.empty()) return 2;
     if (!world.loadSceneNow(scene)) {
         log.errorf("cannot start: scene \"{}\" is missing or invalid", scene);
         return 2;
     }
+    clock.mark("scene");
+    firstFrame(options, world, clock);
 
     FrameStats stats;
     std::vector<FirstFrame> firstFrames;
     const double wallSeconds = runLoop(options, window.get(), world, sources.realClock, stats, firstFrames);
     if (int code = writeOutputs(options, world, stats, wallSeconds, firstFrames, log)) return code;
+    if (window && remembersWindow(options)) rememberWindow(*window, store, log);
     store.save();
     return 0;
 }

@@ -37,7 +37,6 @@ void applyOptions(const GameOptions& o, core::World& world) {
     if (core::Window* window = renderer.window()) {
         window->setFullscreen(o.fullscreen);
         window->setVsync(o.vsync, world.log());
-        window->setPauseOnFocusLoss(world.input.pausesOnFocusLoss());
     }
 }
 

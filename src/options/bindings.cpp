@@ -16,10 +16,18 @@ bool bindable(core::Key key, Device device) {
 }
 
 std::string keyLabel(core::Key key) {
-    if (key == core::Key::None) return "none";
-    std::string_view name = core::keyName(key);
-    if (core::isPadKey(key)) return fmt::format("Pad {}", name.substr(3));
-    return std::string(name);
+    switch (key) {
+        case core::Key::None: return "none";
+        case core::Key::PadLeftShoulder: return "Pad LB";
+        case core::Key::PadRightShoulder: return "Pad RB";
+        case core::Key::PadDpadLeft: return "D-pad left";
+        case core::Key::PadDpadRight: return "D-pad right";
+        case core::Key::PadDpadUp: return "D-pad up";
+        case core::Key::PadDpadDown: return "D-pad down";
+        default: break;
+    }
+    const std::string_view name = core::keyName(key);
+    return core::isPadKey(key) ? fmt::format("Pad {}", name.substr(3)) : std::string(name);
 }
 
 core::Key Bindings::bound(Action action, Device device) const {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +68,62 @@ TEST(Cli, OversizedReplayIsRefusedBeforeItIsRead) {
     std::filesystem::remove(replay);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("cannot replay " + replay.string() + ": larger than"), std::string::npos) << r.output;
+}
+
+// A bad value: one line naming the flag and what it accepts.
+INSTANTIATE_TEST_SUITE_P(
+    BadValues, Refusals,
+    ::testing::Values(Refusal{"--frames -3", "dead-mile: --frames: expected a whole number of at least 0, got -3"},
+                      Refusal{"--seconds soon", "dead-mile: --seconds: expected a number of at least 0, got soon"},
+                      Refusal{"--seed 1.5", "dead-mile: --seed: expected a whole number of at least 0, got 1.5"},
+                      Refusal{"--window-size 640", "--window-size: expected WIDTHxHEIGHT, each from 1 to 16384"},
+                      Refusal{"--window-size 0x900", "--window-size: expected WIDTHxHEIGHT, each from 1 to 16384"},
+                      Refusal{"--fullscreen --windowed", "--fullscreen excludes --windowed"},
+                      Refusal{"--assets /nonexistent-dm", "--assets: Directory does not exist: /nonexistent-dm"}));
+
+TEST(Cli, ABadValueIsOneLine) {
+    Result r = runGame("--frames -3");
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
+TEST(Cli, VersionAndHelpKeepPlayersApartFromDevelopers) {
+    Result version = runGame("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, std::string("dead-mile ") + DM_VERSION + "\n");
+
+    Result help = runGame("--help");
+    EXPECT_EQ(help.status, 0);
+    const size_t players = help.output.find("Playing:"), developers = help.output.find("Developing and testing:");
+    ASSERT_NE(players, std::string::npos) << help.output;
+    ASSERT_NE(developers, std::string::npos) << help.output;
+    for (const char* flag : {"--fullscreen", "--windowed", "--mute", "--reset-settings", "--assets"}) {
+        const size_t at = help.output.find(flag);
+        EXPECT_TRUE(at > players && at < developers) << flag;
+    }
+    for (const char* flag : {"--headless", "--capture", "--window-size", "--launch-times"})
+        EXPECT_GT(help.output.find(flag), developers) << flag;
+}
+
+TEST(Cli, ResetSettingsPutsOptionsBackAndKeepsProgress) {
+    const auto store = tempPath("dm-reset.db");
+    // A run makes the store; a player's edits go in beside what it wrote.
+    ASSERT_EQ(runGame("--headless --frames 1 --scene demo --store " + store.string()).status, 0);
+    const std::string edit = "sqlite3 " + store.string() +
+                             " \"insert or replace into kv values ('options.masterVolume', 'int', 7), "
+                             "('TotalCoins', 'int', 4321)\"";
+    ASSERT_EQ(std::system(edit.c_str()), 0);
+    ASSERT_EQ(runGame("--headless --frames 1 --scene demo --reset-settings --store " + store.string()).status, 0);
+    auto read = [&](const char* key) {
+        const std::string query = "sqlite3 " + store.string() + " \"select value from kv where key='" + key + "'\"";
+        FILE* pipe = popen(query.c_str(), "r");
+        char line[64] = {};
+        if (pipe && fgets(line, sizeof line, pipe)) {}
+        if (pipe) pclose(pipe);
+        return std::string(line);
+    };
+    EXPECT_EQ(read("options.masterVolume"), "100\n");
+    EXPECT_EQ(read("TotalCoins"), "4321\n");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix);
 }
 
 TEST(Cli, HeadlessRunWritesTheReportWithExactlyItsKeys) {

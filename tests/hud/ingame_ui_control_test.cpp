@@ -426,3 +426,45 @@ TEST(HudScenes, TestEndScreenShowsTheEndPanelAtOnce) {
 }
 
 }  // namespace
+
+// The window going to the background, or a gamepad unplugged, stops a run
+// through the HUD's own pause, so the pause panel waits on return; the sound
+// goes quiet while the window is away, each as the player's options say.
+TEST(HudFocusLoss, PausesTheRunAndMutesAsTheOptionsSay) {
+    struct Case {
+        const char* name;
+        core::InputEvent::Type event;
+        bool pauseOption;
+        bool forcedByFlag;
+        bool muteOption;
+        bool pauses;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"focus lost, defaults", core::InputEvent::Type::FocusLost, true, false, true, true, true},
+        {"focus lost, pause and mute off", core::InputEvent::Type::FocusLost, false, false, false, false, false},
+        {"focus lost, option off but the flag on", core::InputEvent::Type::FocusLost, false, true, true, true, true},
+        {"focus lost, only the mute on", core::InputEvent::Type::FocusLost, false, false, true, false, true},
+        {"gamepad unplugged", core::InputEvent::Type::PadRemoved, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HudScene s;
+        s.tw->input.tuning.pauseOnFocusLoss = c.pauseOption;
+        s.tw->input.tuning.alwaysPauseOnFocusLoss = c.forcedByFlag;
+        auto& audio = s.tw->system<core::Audio>();
+        audio.mix.muteOnFocusLoss = c.muteOption;
+        s.startRun();
+        ASSERT_GT(audio.masterGain(), 0);
+        s.script.add({s.tw->time.frameCount + 1, c.event});
+        s.tw->stepFrames(1);
+        EXPECT_EQ(s.tw->time.timeScale, c.pauses ? 0 : 1);
+        EXPECT_EQ(s.pausePanel->activeSelf(), c.pauses);
+        EXPECT_EQ(audio.masterGain() == 0, c.silent) << "the pause silences the listener too";
+
+        s.script.add({s.tw->time.frameCount + 1, core::InputEvent::Type::FocusGained});
+        s.tw->stepFrames(2);
+        EXPECT_EQ(s.pausePanel->activeSelf(), c.pauses) << "the panel stays until the player resumes";
+        EXPECT_EQ(s.tw->time.timeScale, c.pauses ? 0 : 1);
+    }
+}

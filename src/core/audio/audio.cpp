@@ -95,7 +95,9 @@ void AudioListener::OnDisable() { world().system<Audio>().listeners_ -= 1; }
 // ---- Audio -------------------------------------------------------------------
 
 Audio::Audio(World& world, std::unique_ptr<AudioBackend> backend) : world_(world), backend_(std::move(backend)) {
+    const auto began = std::chrono::steady_clock::now();
     loadClips();
+    loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
 Audio::~Audio() = default;

@@ -117,6 +117,8 @@ public:
     const AudioClip* clip(std::string_view name) const;
     // False with the silent backend.
     bool hasDevice() const;
+    // How long reading the recipes and making the clips took at start-up.
+    double loadMilliseconds() const { return loadMilliseconds_; }
     bool listening() const { return listeners_ > 0; }
     // What the output is turned to: 0 without a listener, muted, or away from the window.
     float masterGain() const;
@@ -138,6 +140,7 @@ private:
     std::vector<std::unique_ptr<AudioClip>> clips_;
     std::vector<AudioSource*> sources_;
     int listeners_ = 0;
+    double loadMilliseconds_ = 0;
 };
 
 // "sound:Name"; null clears. Unknown names are refused.

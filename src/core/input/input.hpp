@@ -13,6 +13,7 @@
 
 namespace core {
 
+// Saved key bindings keep these numbers: new keys go at the end, before Count.
 enum class Key : uint8_t {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,

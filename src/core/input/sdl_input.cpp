@@ -53,10 +53,9 @@ Key padKeyOf(Uint8 button) {
     }
 }
 
-bool steersLeft(Key k) { return k == Key::LeftArrow || k == Key::A; }
-bool steersRight(Key k) { return k == Key::RightArrow || k == Key::D; }
+bool steersLeft(Key k) { return k == Key::LeftArrow || k == Key::A || k == Key::PadDpadLeft; }
+bool steersRight(Key k) { return k == Key::RightArrow || k == Key::D || k == Key::PadDpadRight; }
 
-constexpr float kStickDeadZone = 0.15f;
 
 }  // namespace
 
@@ -113,7 +112,12 @@ void SdlInput::poll(int64_t frame, std::vector<InputEvent>& out) {
 
 void SdlInput::handle(const SDL_Event& e, Polling& p) {
     if (window_.handleEvent(e)) {
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll(p.frame, p.out);
+        if (e.type != SDL_WINDOWEVENT) return;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            releaseAll(p.frame, p.out);
+            p.out.push_back({p.frame, InputEvent::Type::FocusLost});
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) p.out.push_back({p.frame, InputEvent::Type::FocusGained});
         return;
     }
     switch (e.type) {
@@ -132,7 +136,9 @@ void SdlInput::handle(const SDL_Event& e, Polling& p) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: onFinger(e.tfinger, p); break;
         case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (closeController(e.cdevice.which)) p.out.push_back({p.frame, InputEvent::Type::PadRemoved});
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: onKey(padKeyOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN, p); break;
         case SDL_CONTROLLERAXISMOTION: onStick(e.caxis); break;
@@ -147,6 +153,7 @@ void SdlInput::onQuit(Polling& p) {
 }
 
 void SdlInput::onKey(Key k, bool down, Polling& p) {
+    if (!tuning_->rawKeys) k = tuning_->keys(k);
     if (k == Key::None) return;
     const bool isHeld = std::find(held_.begin(), held_.end(), k) != held_.end();
     if (down == isHeld) return;
@@ -177,18 +184,22 @@ void SdlInput::onFinger(const SDL_TouchFingerEvent& e, Polling& p) {
     }
 }
 
-void SdlInput::closeController(int instanceId) {
-    std::erase_if(controllers_, [&](SDL_GameController* c) {
-        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != instanceId) return false;
-        SDL_GameControllerClose(c);
-        return true;
-    });
+bool SdlInput::closeController(int instanceId) {
+    return std::erase_if(controllers_, [&](SDL_GameController* c) {
+               if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != instanceId) return false;
+               SDL_GameControllerClose(c);
+               return true;
+           }) > 0;
+}
+
+float SdlInput::tuned(float reading) const {
+    const float scaled = reading * tuning_->tiltSensitivity;
+    return std::abs(reading) < tuning_->deadZone ? 0 : std::clamp(scaled, -1.0f, 1.0f);
 }
 
 void SdlInput::onStick(const SDL_ControllerAxisEvent& e) {
     if (e.axis != SDL_CONTROLLER_AXIS_LEFTX) return;
-    const float v = static_cast<float>(e.value) / 32767.0f;
-    stick_ = std::abs(v) < kStickDeadZone ? 0 : std::clamp(v, -1.0f, 1.0f);
+    stick_ = tuned(static_cast<float>(e.value) / 32767.0f);
 }
 
 void SdlInput::onSensor(const SDL_SensorEvent& e, Polling& p) {
@@ -197,6 +208,7 @@ void SdlInput::onSensor(const SDL_SensorEvent& e, Polling& p) {
     // pointing down, as a phone held upright reads y = -1.
     InputEvent tilt{p.frame, InputEvent::Type::Tilt};
     tilt.acceleration = -Vec3(e.data[0], e.data[1], e.data[2]) / SDL_STANDARD_GRAVITY;
+    tilt.acceleration.x = tuned(tilt.acceleration.x);
     p.out.push_back(tilt);
 }
 

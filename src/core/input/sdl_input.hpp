@@ -29,6 +29,9 @@ public:
     void poll(int64_t frame, std::vector<InputEvent>& out) override;
 
     bool hasAccelerometer() const { return sensor_ != nullptr; }
+    // The player's bindings, sensitivity and dead zone, read as each event
+    // comes; the defaults until this is called.
+    void useTuning(const InputTuning& tuning) { tuning_ = &tuning; }
 
     // How fast the emulated tilt follows the keys, in g per second.
     static constexpr float kTiltRate = 4;
@@ -45,12 +48,17 @@ private:
     void onStick(const SDL_ControllerAxisEvent& e);
     void onSensor(const SDL_SensorEvent& e, Polling& p);
     void openController(int deviceIndex);
-    void closeController(int instanceId);
+    // False when no open controller had that id.
+    bool closeController(int instanceId);
+    // A stick or accelerometer reading through the dead zone and sensitivity.
+    float tuned(float reading) const;
     void releaseAll(int64_t frame, std::vector<InputEvent>& out);
     void emulateTilt(int64_t frame, float seconds, std::vector<InputEvent>& out);
     Vec2 toPixels(float x, float y) const;
 
     Window& window_;
+    const InputTuning defaultTuning_;
+    const InputTuning* tuning_ = &defaultTuning_;
     std::vector<_SDL_GameController*> controllers_;
     _SDL_Sensor* sensor_ = nullptr;
     std::vector<Key> held_;

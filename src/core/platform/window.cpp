@@ -17,20 +17,20 @@ PixelRect usableBounds(int display) {
 }
 }  // namespace
 
+static_assert(kCentredPosition == SDL_WINDOWPOS_CENTERED);
+
 PixelRect Window::openingPlacement(const WindowOptions& options) {
+    if (options.placement && options.placement->x == kCentredPosition) return *options.placement;
     std::vector<PixelRect> displays;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) displays.push_back(usableBounds(i));
-    if (options.placement && options.placement->width > 0 && options.placement->height > 0) {
-        if (reachable(*options.placement, displays)) return *options.placement;
-        // The display it was on is gone: keep the size, come back to the first display.
-        PixelRect moved = fitPortrait(displays.empty() ? usableBounds(0) : displays.front());
-        moved.width = options.placement->width;
-        moved.height = options.placement->height;
-        moved.x = SDL_WINDOWPOS_CENTERED;
-        moved.y = SDL_WINDOWPOS_CENTERED;
-        return moved;
-    }
-    return fitPortrait(displays.empty() ? usableBounds(0) : displays.front());
+    const PixelRect usable = displays.empty() ? usableBounds(0) : displays.front();
+    if (!options.placement || options.placement->width <= 0 || options.placement->height <= 0) return fitPortrait(usable);
+    const PixelRect& kept = *options.placement;
+    if (reachable(kept, displays)) return kept;
+    // The display it was on is gone: come back centred, at the kept size if it still fits.
+    if (kept.width <= usable.width && kept.height <= usable.height)
+        return {kCentredPosition, kCentredPosition, kept.width, kept.height};
+    return fitPortrait(usable);
 }
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log, std::string& error) {

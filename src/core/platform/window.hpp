@@ -16,6 +16,9 @@ namespace core {
 
 class Log;
 
+// The x and y of a placement that asks for the window to be centred.
+inline constexpr int kCentredPosition = 0x2FFF0000;
+
 struct WindowOptions {
     std::string title = "Dead Mile";
     // The windowed size and place; no size: the largest portrait window that
@@ -45,7 +48,6 @@ public:
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
     bool hasFocus() const { return focused_; }
     bool paused() const { return options_.pauseOnFocusLoss && !focused_; }
-    void setPauseOnFocusLoss(bool on) { options_.pauseOnFocusLoss = on; }
     void setVsync(bool on, Log& log);
     // The windowed size and place, kept while fullscreen, for the next start.
     PixelRect placement() const { return windowed_; }

@@ -567,12 +567,16 @@ SettingsStore::~SettingsStore() {
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, Log& log) {
     std::string why;
     auto impl = Impl::open(path, log, why);
+    std::string kept = path;
     if (!impl) {
         log.errorf("settings store {} cannot be used ({}); settings will not be kept this session", path, why);
         impl = Impl::open(std::string(kMemoryPath), log, why);
         assert(impl && "an in-memory settings store could not be made");
+        kept = kMemoryPath;
     }
-    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+    std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(impl)));
+    store->path_ = std::move(kept);
+    return store;
 }
 
 bool SettingsStore::canUse(const std::string& path, std::string& why) {

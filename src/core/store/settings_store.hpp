@@ -81,6 +81,8 @@ public:
     // locked file; what still cannot land is named in an error line.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
+    // The file the values are kept in; ":memory:" when they are not kept.
+    const std::string& path() const { return path_; }
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     // A missing key, or one stored with the other type, reads as `def`.
@@ -122,6 +124,7 @@ private:
     explicit SettingsStore(std::unique_ptr<Impl> impl);
 
     std::unique_ptr<Impl> impl_;
+    std::string path_;
 };
 
 }  // namespace core

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -183,11 +184,13 @@ TEST_F(UiTest, NestedElementsLandOnWindowPixelsAtEveryScreenSize) {
         Vec2 screen;
         Vec2 panelTopLeft, panelBottomRight, fillTopLeft;
     };
+    // Landscape: the portrait layout sits in a centred column of its own
+    // aspect, scaled to the height; the world fills the sides.
+    const float s = 640.0f / 1136.0f, column = (1136 - 640 * s) / 2;
     const Case cases[] = {
         {{640, 1136}, {20, 20}, {220, 80}, {30, 30}},
         {{1280, 2272}, {40, 40}, {440, 160}, {60, 60}},
-        // Landscape at match 0.5 keeps scale 1, and the corner stays put.
-        {{1136, 640}, {20, 20}, {220, 80}, {30, 30}},
+        {{1136, 640}, {column + 20 * s, 20 * s}, {column + 220 * s, 80 * s}, {column + 30 * s, 30 * s}},
     };
     for (const auto& c : cases) {
         setScreen(c.screen);
@@ -204,6 +207,41 @@ TEST_F(UiTest, NestedElementsLandOnWindowPixelsAtEveryScreenSize) {
 }
 
 // ---- Hit-testing ----------------------------------------------------------------
+
+// A landscape window: the sides belong to the world, the column to the canvas,
+// and the player's interface size grows the column's content about its place.
+TEST_F(UiTest, ALandscapeWindowKeepsTheSidesForTheWorld) {
+    auto* root = canvas("Canvas");
+    auto* full = image("Full", root, {0, 0}, {0, 0});
+    full->GetComponent<core::RectTransform>()->anchorMin = {0, 0};
+    full->GetComponent<core::RectTransform>()->anchorMax = {1, 1};
+    setScreen({1920, 1080});
+    const float columnWidth = 1080.0f * 640 / 1136;
+    const float left = (1920 - columnWidth) / 2;
+    EXPECT_EQ(ui().raycast({left - 2, 540}), nullptr);
+    EXPECT_EQ(ui().raycast({left + columnWidth + 2, 540}), nullptr);
+    EXPECT_EQ(ui().raycast({left + 2, 540}), full);
+    EXPECT_EQ(ui().raycast({960, 1078}), full);
+
+    ui().uiScale = 1.5f;
+    const auto corners = ui().screenCorners(*full);
+    ASSERT_TRUE(corners);
+    expectNear((*corners)[0], {left, 0});
+    expectNear((*corners)[2], {left + columnWidth, 1080});
+}
+
+TEST_F(UiTest, AOneByOneOrEmptyWindowStillLaysOutAndHitsNothingWrong) {
+    auto* root = canvas("Canvas");
+    auto* button = image("Button", root, {0, 0}, {100, 100});
+    for (Vec2 screen : {Vec2(1, 1), Vec2(0, 0), Vec2(1, 900)}) {
+        setScreen(screen);
+        const auto corners = ui().screenCorners(*button);
+        ASSERT_TRUE(corners);
+        for (const Vec2& corner : *corners) EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y));
+        ui().raycast({0, 0});
+    }
+}
+
 
 TEST_F(UiTest, TopmostRaycastTargetTakesThePointer) {
     auto* high = canvas("High", 5);  // enabled first, but sorted above
