@@ -1,0 +1,76 @@
+// The settings screen driven by keys as a player would: a volume heard at
+// once and kept, a binding refused because another action holds the key, a
+// binding taken, and the panel underneath back on leaving.
+#include "core/audio/audio.hpp"
+#include "core/objects/assets.hpp"
+#include "core/objects/load_context.hpp"
+#include "core/ui/text.hpp"
+#include "options/game_options.hpp"
+#include "options/settings_screen.hpp"
+#include "support/test_world.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using core::Key;
+
+struct OpenScreen {
+    OpenScreen() {
+        tw->input.setSource(&script);
+        tw->loadSceneNow("demo");
+        panel = tw->createObject("PausePanel");
+        auto* opener = tw->createObject("Settings")->AddComponent<options::SettingsOpener>();
+        core::LoadContext ctx(&tw->assets(), "settings test");
+        opener->screen.asset = tw->assets().prefab("settings/settings_panel", ctx);
+        opener->hideWhileOpen = panel;
+        opener->Open();
+        tw->stepFrames(1);
+    }
+    void press(Key key) {
+        const int64_t next = tw->time.frameCount + 1;
+        script.keyPress(next, key, next + 1);
+        tw->stepFrames(2);
+    }
+    std::string message() {
+        for (auto* text : tw->FindObjectsOfType<core::Text>())
+            if (text->gameObject().name == "Message") return text->text;
+        return {};
+    }
+
+    testing_support::TestWorld tw;
+    core::ScriptedInput script;
+    core::GameObject* panel = nullptr;
+};
+
+TEST(SettingsScreen, ChangesTakeEffectAtOnceRefuseAHeldKeyAndAreKeptOnLeaving) {
+    OpenScreen s;
+    ASSERT_FALSE(s.panel->activeSelf()) << "the pause panel hides under the screen";
+    EXPECT_TRUE(s.tw->input.tuning.rawKeys);
+
+    // Focus starts on the master volume.
+    s.press(Key::LeftArrow);
+    s.press(Key::LeftArrow);
+    EXPECT_FLOAT_EQ(s.tw->system<core::Audio>().mix.master, 0.9f) << "heard before it is saved";
+
+    s.press(Key::Tab);  // controls: steering, two sliders, then the bindings
+    for (int i = 0; i < 9; ++i) s.press(Key::DownArrow);
+    s.press(Key::Return);
+    s.press(Key::Digit1);
+    EXPECT_EQ(s.message(), "1 is already used by Gun front left");
+    EXPECT_EQ(s.tw->input.tuning.keys(Key::Space), Key::Space) << "nitrous keeps its key";
+
+    s.press(Key::Return);
+    s.press(Key::N);
+    EXPECT_EQ(s.tw->input.tuning.keys(Key::N), Key::Space) << "N now fires the nitrous";
+    EXPECT_EQ(s.tw->input.tuning.keys(Key::Space), Key::None);
+
+    s.press(Key::Escape);
+    EXPECT_TRUE(s.panel->activeSelf());
+    EXPECT_FALSE(s.tw->input.tuning.rawKeys);
+    const options::GameOptions kept = options::loadOptions(*s.tw.store, s.tw.log);
+    EXPECT_EQ(kept.masterVolume, 90);
+    EXPECT_EQ(kept.bindings.bound(options::Action::Nitrous, options::Device::Keyboard), Key::N);
+}
+
+}  // namespace
