@@ -119,6 +119,8 @@ core::WorldOptions worldOptionsOf(const Options& options, bool headless) {
     if (!options.assetsDir.empty()) worldOptions.assetDir = options.assetsDir;
     worldOptions.seed = options.seed;
     worldOptions.headless = headless;
+    // A window means a player waiting for the first frame; benchmarks keep start-up work in front.
+    worldOptions.backgroundLoading = !headless && !options.bench;
     worldOptions.devBuild = isDevBuild(options);
     worldOptions.autoplay = options.autoplay;
     worldOptions.fullscreen = options.fullscreen && !options.windowed;

@@ -5,20 +5,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace options {
 
 namespace {
 
+// Options out of their range read as the default, never as the nearest end:
+// a hand-edited or damaged value is not what the player chose.
 int readInt(const core::SettingsStore& store, const keys::IntKey& key, core::Log& log) {
-    if (store.hasKey(key.name)) {
-        // A value of another type reads as whichever default is asked for.
-        const int stored = store.getInt(key.name, 0);
-        const bool wrongType = stored != store.getInt(key.name, 1);
-        if (wrongType || stored < key.lowest || stored > key.highest)
-            log.warningf("option {} is not a whole number from {} to {}; using {}", key.name, key.lowest, key.highest,
-                         key.defaultValue);
-    }
-    return keys::getInt(store, key);
+    if (!store.hasKey(key.name)) return key.defaultValue;
+    // A value of another type reads as whichever default is asked for.
+    const int stored = store.getInt(key.name, 0);
+    const bool wrongType = stored != store.getInt(key.name, 1);
+    if (!wrongType && stored >= key.lowest && stored <= key.highest) return stored;
+    log.warningf("option {} is not a whole number from {} to {}; using {}", key.name, key.lowest, key.highest,
+                 key.defaultValue);
+    return key.defaultValue;
 }
 
 bool readFlag(const core::SettingsStore& store, const keys::IntKey& key, core::Log& log) {
@@ -68,7 +71,7 @@ std::string bindingKey(const ActionInfo& action, Device device) {
 }
 
 GameOptions loadOptions(const core::SettingsStore& store, core::Log& log) {
-    if (const int version = keys::getInt(store, Version); version > kOptionsVersion)
+    if (const int version = store.getInt(Version.name, kOptionsVersion); version > kOptionsVersion)
         log.warningf("options were written by a newer game (version {}); unknown values read as defaults", version);
     GameOptions o;
     o.masterVolume = readInt(store, MasterVolume, log);
@@ -94,7 +97,7 @@ GameOptions loadOptions(const core::SettingsStore& store, core::Log& log) {
 
 void saveOptions(core::SettingsStore& store, const GameOptions& o) {
     auto scope = store.transaction();
-    if (keys::getInt(store, Version) < kOptionsVersion) keys::setInt(store, Version, kOptionsVersion);
+    if (store.getInt(Version.name, 0) < kOptionsVersion) keys::setInt(store, Version, kOptionsVersion);
     keys::setInt(store, MasterVolume, o.masterVolume);
     keys::setInt(store, MusicVolume, o.musicVolume);
     keys::setInt(store, EffectsVolume, o.effectsVolume);
@@ -119,7 +122,7 @@ void saveOptions(core::SettingsStore& store, const GameOptions& o) {
 }
 
 void resetOptions(core::SettingsStore& store) {
-    const int version = keys::getInt(store, Version);
+    const int version = std::max(store.getInt(Version.name, kOptionsVersion), kOptionsVersion);
     auto scope = store.transaction();
     saveOptions(store, GameOptions{});
     keys::setInt(store, Version, version);

@@ -82,6 +82,18 @@ core::Text* label(core::World& world, core::GameObject& parent, std::string text
     return t;
 }
 
+const core::GameObject* parentOf(const core::GameObject& object) {
+    const core::Transform* parent = object.transform.parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
+// Whether `hit` is `element` or lies inside it.
+bool within(const core::GameObject* hit, const core::GameObject* element) {
+    for (const core::GameObject* o = hit; o && element; o = parentOf(*o))
+        if (o == element) return true;
+    return false;
+}
+
 void setText(const core::Ref<core::Text>& text, const std::string& value) {
     if (core::Text* t = text.get(); t && t->text != value) t->text = value;
 }
@@ -324,6 +336,11 @@ void SettingsScreen::handlePointer() {
         if (e.type != core::InputEvent::Type::PointerDown && e.type != core::InputEvent::Type::PointerMove) continue;
         core::GameObject* hit = ui.raycast(e.position);
         if (!hit) continue;
+        if (within(hit, back.get())) {
+            focus_ = views_.size() + 1;
+            if (e.type == core::InputEvent::Type::PointerDown) Close();
+            return;
+        }
         for (size_t t = 0; t < tabButtons_.size(); ++t)
             if (hit == tabButtons_[t].get() && e.type == core::InputEvent::Type::PointerDown) showTab(static_cast<Tab>(t));
         int cell = 0;
@@ -339,7 +356,7 @@ void SettingsScreen::handlePointer() {
 }
 
 std::optional<size_t> SettingsScreen::rowAt(const core::GameObject* hit, int& cell) const {
-    for (const core::GameObject* o = hit; o; o = o->transform.parent() ? &o->transform.parent()->gameObject() : nullptr)
+    for (const core::GameObject* o = hit; o; o = parentOf(*o))
         for (size_t i = 0; i < views_.size(); ++i) {
             if (o == views_[i].padCell.get()) cell = 1;
             if (o == views_[i].object.get()) return i;

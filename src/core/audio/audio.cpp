@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace core {
@@ -100,6 +102,15 @@ Audio::Audio(World& world, std::unique_ptr<AudioBackend> backend) : world_(world
     loadMilliseconds_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
+// Samples made on a worker, handed over on the main thread (the backend is not shared).
+struct Audio::Synthesis {
+    std::mutex mutex;
+    std::vector<std::pair<AudioClip*, std::vector<float>>> ready;  // under `mutex`
+    size_t pending = 0;
+    std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
+    std::jthread worker;
+};
+
 Audio::~Audio() = default;
 
 bool Audio::hasDevice() const { return backend_->hasDevice(); }
@@ -118,6 +129,7 @@ void Audio::loadClips() {
     for (const std::string& e : errors) world_.log().error(e);
 
     const auto began = std::chrono::steady_clock::now();
+    const bool inBackground = backend_->hasDevice() && world_.options().backgroundLoading;
     for (const synth::Recipe& recipe : book.recipes) {
         auto clip = std::make_unique<AudioClip>();
         clip->name = recipe.name;
@@ -125,15 +137,53 @@ void Audio::loadClips() {
         clip->length = recipe.length;
         clip->music = clip->name.ends_with("Music");
         // Only a device needs the samples; the playing state needs the length alone.
-        if (backend_->hasDevice()) {
+        if (backend_->hasDevice() && !inBackground) {
             clip->samples = synth::render(recipe, book.sampleRate);
             backend_->addClip(*clip);
+            clip->loaded = true;
         }
         clips_.push_back(std::move(clip));
     }
-    if (backend_->hasDevice()) {
+    if (inBackground) {
+        synthesiseInBackground(std::move(book.recipes), book.sampleRate);
+    } else if (backend_->hasDevice()) {
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
         world_.log().infof("audio: {} clips synthesised in {:.1f} ms", clips_.size(), ms);
+    }
+}
+
+void Audio::synthesiseInBackground(std::vector<synth::Recipe> recipes, int sampleRate) {
+    synthesis_ = std::make_unique<Synthesis>();
+    synthesis_->pending = clips_.size();
+    std::vector<AudioClip*> clips;
+    for (auto& clip : clips_) clips.push_back(clip.get());
+    Synthesis& job = *synthesis_;
+    job.worker = std::jthread([&job, clips, recipes = std::move(recipes), sampleRate](std::stop_token stop) {
+        for (size_t i = 0; i < clips.size() && !stop.stop_requested(); ++i) {
+            std::vector<float> samples = synth::render(recipes[i], sampleRate);
+            std::lock_guard lock(job.mutex);
+            job.ready.emplace_back(clips[i], std::move(samples));
+        }
+    });
+}
+
+void Audio::collectSynthesised() {
+    if (!synthesis_ || synthesis_->pending == 0) return;
+    std::vector<std::pair<AudioClip*, std::vector<float>>> ready;
+    {
+        std::lock_guard lock(synthesis_->mutex);
+        ready.swap(synthesis_->ready);
+    }
+    for (auto& [clip, samples] : ready) {
+        clip->samples = std::move(samples);
+        backend_->addClip(*clip);
+        clip->loaded = true;
+        synthesis_->pending -= 1;
+    }
+    if (!ready.empty() && synthesis_->pending == 0) {
+        const auto ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - synthesis_->began).count();
+        world_.log().infof("audio: {} clips synthesised in the background in {:.1f} ms", clips_.size(), ms);
     }
 }
 
@@ -165,8 +215,11 @@ void Audio::endFrame() {
     backend_->setPaused(pause);
     backend_->setMasterGain(masterGain());
     if (!backend_->hasDevice()) return;
+    collectSynthesised();
     for (AudioSource* source : sources_) {
         auto hand = [&](AudioSource::Voice& voice, bool looping) {
+            // A clip still being made starts where its voice has got to by the time it is ready.
+            if (!voice.clip->loaded) return;
             if (!voice.handedOver) {
                 voice.backendVoice = backend_->start(*voice.clip, voice.position, looping);
                 voice.handedOver = true;

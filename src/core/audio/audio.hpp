@@ -28,6 +28,10 @@
 
 namespace core {
 
+namespace synth {
+struct Recipe;
+}
+
 class Audio;
 class AudioBackend;
 class World;
@@ -40,6 +44,7 @@ struct AudioClip {
     int sampleRate = 22050;
     float length = 0;  // seconds
     bool music = false;  // a clip named "...Music": heard at the music volume, the others at the effects volume
+    bool loaded = false;  // the device has the samples; a voice waits until then
 };
 
 // The player's volumes, on top of each source's own: 0 … 1 each.
@@ -133,6 +138,8 @@ private:
     void remove(AudioSource& source);
     void stopVoice(int backendVoice);
     void loadClips();
+    void synthesiseInBackground(std::vector<synth::Recipe> recipes, int sampleRate);
+    void collectSynthesised();
     float channelGain(const AudioClip& clip) const;
 
     World& world_;
@@ -141,6 +148,8 @@ private:
     std::vector<AudioSource*> sources_;
     int listeners_ = 0;
     double loadMilliseconds_ = 0;
+    struct Synthesis;
+    std::unique_ptr<Synthesis> synthesis_;  // after clips_: its worker ends before they go
 };
 
 // "sound:Name"; null clears. Unknown names are refused.

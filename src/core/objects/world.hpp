@@ -32,6 +32,10 @@ struct WorldOptions {
     bool fullscreen = false;
     std::string settingsPath;  // overrides assets/settings.json when set
     std::string dataDir;       // where the game writes its own files; empty: the preference folder
+    // A player is waiting on the first frame: work it does not need (sound
+    // synthesis) is done on a worker thread. Off for tools and tests, whose
+    // runs must not depend on the wall clock.
+    bool backgroundLoading = false;
 };
 
 // Progress of a background scene load; the switch waits for allowSceneActivation.

@@ -81,9 +81,10 @@ public:
     // locked file; what still cannot land is named in an error line.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
     // The file the values are kept in; ":memory:" when they are not kept.
     const std::string& path() const { return path_; }
-    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // A missing key, or one stored with the other type, reads as `def`.
     int getInt(std::string_view key, int def = 0) const;
