@@ -21,8 +21,8 @@
 #include "core/store/instance_lock.hpp"
 #include "core/store/settings_store.hpp"
 #include "core/ui/ui_system.hpp"
-#include "options/apply_options.hpp"
 #include "legacy/game_mode.hpp"
+#include "options/apply_options.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
