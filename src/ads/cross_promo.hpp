@@ -5,6 +5,7 @@
 #include "core/net/http.hpp"
 #include "core/net/image.hpp"
 #include "core/net/xml.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/reflection.hpp"
@@ -38,7 +39,9 @@ public:
     bool network = false;
     int countAds = 3;
     static inline double pickGame = 0;
+    static inline const core::ClassWideReset pickGameReset{pickGame};
     static inline std::vector<int> picks;  // every pick of this run, for the report
+    static inline const core::ClassWideReset picksReset{picks};
 
     void Start() override;
     void Update() override;
@@ -79,7 +82,9 @@ public:
     core::Ref<core::RawImage> promoImage;
     int countAds = 3;
     static inline double pickGame = 0;
+    static inline const core::ClassWideReset pickGameReset{pickGame};
     static inline std::vector<int> picks;
+    static inline const core::ClassWideReset picksReset{picks};
 
     void Start() override;
     void goPromoGame();

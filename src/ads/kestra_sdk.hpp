@@ -5,6 +5,7 @@
 #include "ads/ad_sources.hpp"
 #include "ads/ad_types.hpp"
 #include "ads/primary_ad_network.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/prefab.hpp"
@@ -138,6 +139,7 @@ private:
     void hideBannerOnSceneChange();
 
     static inline core::Ref<KestraSdk> instance_;
+    static inline const core::ClassWideReset instanceReset_{instance_};
     std::unique_ptr<AdHost> host_;
     std::string secondaryKeyGiven_;  // handed over by initializeSecondary
     std::string bannerScene_;        // the scene the banner was shown in

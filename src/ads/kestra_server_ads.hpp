@@ -2,6 +2,7 @@
 // Fetches the ad-configuration feed once per application run and evaluates
 // whether ads are enabled for this game. Nothing in the game reads the answer.
 #include "core/net/xml.hpp"
+#include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/reflection.hpp"
@@ -21,6 +22,7 @@ public:
     std::string crossPromoXMLUrlIOS, crossPromoXMLUrlWeb, crossPromoXMLUrlAndroid;
     int countAds = 3;
     static inline double pickGame = 0;
+    static inline const core::ClassWideReset pickGameReset{pickGame};
 
     // The stored instance, else the first one in the loaded scenes. Starts no fetch.
     static KestraServerAds* Instance(core::World& world);
@@ -37,4 +39,5 @@ public:
 private:
     core::Routine fetch();
     static inline core::Ref<KestraServerAds> instance_;
+    static inline const core::ClassWideReset instanceReset_{instance_};
 };

@@ -1,5 +1,6 @@
 #include "hud/ingame_ui_control.hpp"
 
+#include "ads/kestra_sdk.hpp"
 #include "core/audio/audio.hpp"
 #include "core/platform/device.hpp"
 #include "core/store/settings_store.hpp"
@@ -201,9 +202,12 @@ void Tovik_IngameUiControl::pause() {
     setEngineSoundObjectActive(false);
     click();
     toggleMute();
+    if (auto* kit = KestraSdk::Instance(world())) kit->ShowSequence(2);
 }
 
 void Tovik_IngameUiControl::resume() {
+    // An ad over the pause panel goes first, so the run never drives under it.
+    if (auto* kit = KestraSdk::Instance(world()); kit && kit->isShowingFullScreenAd()) kit->closeFullScreenAd();
     world().time.timeScale = 1;
     setActiveIfSet(ResumeMenuParent, false);
     setActiveIfSet(HudMenu, true);

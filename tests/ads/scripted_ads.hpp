@@ -61,14 +61,6 @@ struct ScriptedAnalytics final : AnalyticsService {
     void setUserBirthYear(int year) override { birthYear = year; }
 };
 
-// Class-wide counters and references start afresh for each test, as at an application start.
-inline void resetClassWideState() {
-    CrossPromo::pickGame = PromoBanner::pickGame = PromoIcon::pickGame = KestraServerAds::pickGame = 0;
-    CrossPromo::picks.clear();
-    PromoBanner::picks.clear();
-    PromoIcon::picks.clear();
-}
-
 inline AdSequence sequence(std::vector<AdNetwork> networks, AdNetwork failOver, bool skipFirst) {
     AdSequence s;
     s.adSequence = std::move(networks);
@@ -80,7 +72,6 @@ inline AdSequence sequence(std::vector<AdNetwork> networks, AdNetwork failOver, 
 // A kit on scripted clients, initialised as its scene object comes alive.
 struct ScriptedKit {
     explicit ScriptedKit(std::vector<AdSequence> sequences, core::WorldOptions options = {}) : world(options) {
-        resetClassWideState();
         core::GameObject* object = world->createObject("AdKit");
         object->SetActive(false);
         kit = object->AddComponent<KestraSdk>();

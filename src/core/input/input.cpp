@@ -130,7 +130,13 @@ float Input::horizontalAxis() const {
     return axis;
 }
 
+void Input::setModal(bool modal) {
+    if (modal_ && !modal) swallowed_ = held_;
+    modal_ = modal;
+}
+
 void Input::poll(int64_t frame) {
+    for (size_t k = 0; k < held_.size(); ++k) swallowed_[k] = swallowed_[k] && held_[k];
     down_.fill(false);
     up_.fill(false);
     pointerDown_ = pointerUp_ = false;

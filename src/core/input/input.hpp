@@ -103,16 +103,18 @@ struct PointerEvent {
 
 class Input {
 public:
-    bool getKey(Key key) const { return !modal_ && held_[index(key)]; }
-    bool getKeyDown(Key key) const { return !modal_ && down_[index(key)]; }
-    bool getKeyUp(Key key) const { return !modal_ && up_[index(key)]; }
+    bool getKey(Key key) const { return seen(key) && held_[index(key)]; }
+    bool getKeyDown(Key key) const { return seen(key) && down_[index(key)]; }
+    bool getKeyUp(Key key) const { return seen(key) && up_[index(key)]; }
     // A press acted on is not seen again this frame by the readers after it
     // (a back button on screen before the menus' own back key).
     void takeKeyDown(Key key) { down_[index(key)] = false; }
 
     // A modal overlay (a full-screen ad) takes the keyboard: while it is up the
     // game below reads no keys, and the overlay reads them with `modalKeyDown`.
-    void setModal(bool modal) { modal_ = modal; }
+    // Keys held when it goes stay the overlay's until released, so the press
+    // that closed it does not also reach the game.
+    void setModal(bool modal);
     bool modal() const { return modal_; }
     bool modalKeyDown(Key key) const { return down_[index(key)]; }
 
@@ -152,12 +154,13 @@ public:
 
 private:
     static size_t index(Key key) { return static_cast<size_t>(key); }
+    bool seen(Key key) const { return !modal_ && !swallowed_[index(key)]; }
     void apply(const InputEvent& event);
 
     InputSource* source_ = nullptr;
     std::function<void(const InputEvent&)> observer_;
     std::vector<InputEvent> events_;
-    std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
+    std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{}, swallowed_{};
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, quit_ = false, modal_ = false;
     bool focused_ = true, focusLost_ = false, padRemoved_ = false;
     Vec2 pointerPosition_{0};
