@@ -1,0 +1,225 @@
+// The ad clients against a real HTTP server on the loopback interface.
+#include "ads/vast_ads.hpp"
+#include "core/objects/game_object.hpp"
+#include "core/objects/world.hpp"
+#include "core/platform/device.hpp"
+#include "support/test_world.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Lets a handler hold its answer until tear-down.
+class Gate {
+public:
+    void wait() {
+        std::unique_lock lock(mutex_);
+        condition_.wait_for(lock, 10s, [&] { return open_; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        condition_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool open_ = false;
+};
+
+class AdServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("no_proxy", "127.0.0.1", 1);
+        const std::string picture = fileBytes(std::string(DM_ASSET_DIR) + "/ads/creatives/house_interstitial.png");
+        server.Get("/vast/house.xml", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(vastDocument(), "application/xml");
+        });
+        server.Get("/creative.png", [picture](const httplib::Request&, httplib::Response& res) {
+            res.set_content(picture, "image/png");
+        });
+        server.Get("/track/impression", [this](const httplib::Request&, httplib::Response& res) {
+            ++impressions;
+            res.set_content("", "text/plain");
+        });
+        server.Get("/track/click", [this](const httplib::Request&, httplib::Response& res) {
+            ++clicks;
+            res.set_content("", "text/plain");
+        });
+        server.Get("/vast/broken.xml", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("oops", "text/plain");
+        });
+        server.Get("/vast/hang.xml", [this](const httplib::Request&, httplib::Response& res) {
+            stall.wait();
+            res.set_content("late", "text/plain");
+        });
+        server.Get("/vast/huge.xml", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(64 * 1024, 'x'), "application/xml");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        serverThread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::yield();
+    }
+
+    void TearDown() override {
+        stall.open();
+        server.stop();
+        serverThread.join();
+    }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    std::string vastDocument() const {
+        return R"(<VAST version="4.1"><Ad id="house"><InLine><Impression><![CDATA[)" + base() +
+               R"(/track/impression]]></Impression><Creatives><Creative><CompanionAds><Companion>)"
+               R"(<StaticResource creativeType="image/png"><![CDATA[)" +
+               base() + R"(/creative.png]]></StaticResource><CompanionClickThrough>)"
+               R"(https://deadmile.example.com/store/apps/rust-runner</CompanionClickThrough>)"
+               R"(<CompanionClickTracking><![CDATA[)" +
+               base() + "/track/click]]></CompanionClickTracking></Companion></CompanionAds></Creative></Creatives>"
+                        "</InLine></Ad></VAST>";
+    }
+
+    // Runs the frame loop, waiting on the sockets between frames, until `done` or about 5 s.
+    template <class Done>
+    void pumpUntil(testing_support::TestWorld& world, core::Http& http, Done done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            http.waitForActivity(10ms);
+            http.update();
+            world->step();
+        }
+    }
+
+    httplib::Server server;
+    std::thread serverThread;
+    int port = 0;
+    Gate stall;
+    std::atomic<int> impressions{0}, clicks{0};
+};
+
+struct Client {
+    Client(testing_support::TestWorld& world, core::Http& http, const std::string& pattern)
+        : host(*world, http), ads(host, "Primary interstitial", pattern) {
+        auto* view = world->Instantiate("ads/full_screen_ad", {0, 0, 0}, core::Quat{1, 0, 0, 0});
+        host.fullScreen = view->GetComponent<FullScreenAdView>();
+        ads.events.loaded = [this] { ++loaded; };
+        ads.events.failedToLoad = [this](const std::string& why) { failures.push_back(why); };
+    }
+    void update() {
+        host.tracking.update();
+        ads.update();
+    }
+    AdHost host;
+    VastFullScreenAds ads;
+    int loaded = 0;
+    std::vector<std::string> failures;
+};
+
+TEST_F(AdServerTest, AnInterstitialIsFetchedShownAndItsImpressionAndClickTracked) {
+    testing_support::TestWorld world;
+    core::Http http(world.log, DM_ASSET_DIR);
+    Client client(world, http, base() + "/vast/{adUnit}.xml");
+    client.ads.load("house");
+    pumpUntil(world, http, [&] {
+        client.update();
+        return client.loaded > 0 || !client.failures.empty();
+    });
+    ASSERT_EQ(client.loaded, 1) << (client.failures.empty() ? "" : client.failures[0]);
+
+    ASSERT_TRUE(client.ads.show());
+    EXPECT_TRUE(client.host.fullScreen->isShowing());
+    EXPECT_EQ(world->time.timeScale, 0);
+    EXPECT_FALSE(client.ads.isLoaded()) << "an ad is shown once";
+    pumpUntil(world, http, [&] {
+        client.update();
+        return impressions > 0;
+    });
+    EXPECT_EQ(impressions, 1);
+
+    client.host.fullScreen->Tap();
+    pumpUntil(world, http, [&] {
+        client.update();
+        return clicks > 0;
+    });
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(world->system<core::Device>().openedUrls(),
+              (std::vector<std::string>{"https://deadmile.example.com/store/apps/rust-runner"}));
+
+    client.host.fullScreen->Close();  // before the countdown: stays
+    EXPECT_TRUE(client.host.fullScreen->isShowing());
+    world->stepSeconds(3.1);
+    client.host.fullScreen->Close();
+    EXPECT_FALSE(client.host.fullScreen->isShowing());
+    EXPECT_EQ(world->time.timeScale, 1);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string path;  // empty: a port nobody listens on
+    std::string reason;
+};
+
+TEST_F(AdServerTest, ServerFaultsEndTheLoadWithOneLineAndNothingToShow) {
+    const std::vector<FailureCase> cases = {
+        {"a refused connection", "", "connection refused"},
+        {"a server error", "/vast/broken.xml", "500"},
+        {"a server that never answers", "/vast/hang.xml", "timed out"},
+        {"a body over the cap", "/vast/huge.xml", "too large"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string address = base() + c.path;
+        if (c.path.empty()) {
+            // A port that was just free: bound and closed again.
+            int s = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            socklen_t length = sizeof a;
+            getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+            close(s);
+            address = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/vast/x.xml";
+        }
+        testing_support::TestWorld world;
+        core::HttpLimits limits;
+        limits.textTimeout = 300ms;
+        limits.textMaxBytes = 16 * 1024;
+        core::Http http(world.log, DM_ASSET_DIR, limits);
+        Client client(world, http, address);
+        client.ads.load("unit");
+        const size_t linesBefore = world.capture->lines.size();
+        pumpUntil(world, http, [&] {
+            client.update();
+            return !client.failures.empty();
+        });
+        ASSERT_EQ(client.failures.size(), 1u);
+        EXPECT_NE(client.failures[0].find(c.reason), std::string::npos) << client.failures[0];
+        EXPECT_EQ(world.capture->lines.size() - linesBefore, 1u);
+        EXPECT_FALSE(client.ads.show());
+        EXPECT_FALSE(client.host.fullScreen->isShowing());
+    }
+}
+
+}  // namespace
