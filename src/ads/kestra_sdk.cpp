@@ -130,10 +130,10 @@ void KestraSdk::spawnScreens() {
         if (sources.analytics) sources.analytics->logEvent(event, {{"source", std::string(source)}});
     };
     if (fullScreenTemplate)
-        if (auto* view = w.Instantiate(fullScreenTemplate, {0, 0, 0}, core::Quat{1, 0, 0, 0}, &transform()))
+        if (auto* view = w.Instantiate(fullScreenTemplate, {0, 0, 0}, core::identityQuat(), &transform()))
             host_->fullScreen = view->GetComponentInChildren<FullScreenAdView>();
     if (bannerTemplate)
-        if (auto* view = w.Instantiate(bannerTemplate, {0, 0, 0}, core::Quat{1, 0, 0, 0}, &transform()))
+        if (auto* view = w.Instantiate(bannerTemplate, {0, 0, 0}, core::identityQuat(), &transform()))
             host_->banner = view->GetComponentInChildren<BannerAdView>();
 }
 
@@ -158,7 +158,7 @@ void KestraSdk::initialize() {
                                                           device.isDevelopmentBuild(), testUnits(device.settings()));
 
     if (CrossPromo)
-        if (auto* copy = world().Instantiate(CrossPromo, {0, 0, 0}, core::Quat{1, 0, 0, 0}, &transform()))
+        if (auto* copy = world().Instantiate(CrossPromo, {0, 0, 0}, core::identityQuat(), &transform()))
             crossPromo = copy->GetComponentInChildren<::CrossPromo>();
     initializePrimaryBanner();
     for (const AdSequence& sequence : adSequences) {

@@ -121,7 +121,7 @@ protected:
 struct Client {
     Client(testing_support::TestWorld& world, core::Http& http, const std::string& pattern)
         : host(*world, http), ads(host, "Primary interstitial", pattern) {
-        auto* view = world->Instantiate("ads/full_screen_ad", {0, 0, 0}, core::Quat{1, 0, 0, 0});
+        auto* view = world->Instantiate("ads/full_screen_ad", {0, 0, 0}, core::identityQuat());
         host.fullScreen = view->GetComponent<FullScreenAdView>();
         ads.events.loaded = [this] { ++loaded; };
         ads.events.failedToLoad = [this](const std::string& why) { failures.push_back(why); };
