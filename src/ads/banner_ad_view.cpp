@@ -12,7 +12,7 @@ DM_REGISTER_COMPONENT(BannerAdView);
 
 namespace {
 
-// The standard sizes in device points; the canvas is twice as fine.
+// The standard sizes in device points.
 core::Vec2 bannerPoints(BannerSize size) {
     switch (size) {
         case BannerSize::Banner: return {320, 50};
@@ -50,7 +50,8 @@ void BannerAdView::Awake() { setVisible(false); }
 
 void BannerAdView::place(BannerSize size, AdPosition position) {
     if (!strip) return;
-    core::Vec2 extent = bannerPoints(size) * 2.0f;
+    // A device point is 1.6 canvas units: a banner keeps clear of the menus' bottom buttons.
+    core::Vec2 extent = bannerPoints(size) * 1.6f;
     const float width = core::kReferenceResolution.x;
     // A smart banner spans the screen; one wider than the screen keeps its shape.
     if (size == BannerSize::SmartBanner) extent = {width, extent.y};
