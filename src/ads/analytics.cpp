@@ -39,19 +39,17 @@ void Analytics::update(float unscaledSeconds) {
     if (!queue_) return;
     if (posting_) {
         if (!posting_->done()) return;
-        if (posting_->ok()) {
-            queue_->removeThrough(postingThrough_);
-            wait_ = options_.flushSeconds;
-        } else {
-            log_.warning("Analytics: batch not delivered: " + posting_->error());
-            wait_ = options_.retrySeconds;
-        }
+        retrying_ = !posting_->ok();
+        if (retrying_) log_.warning("Analytics: batch not delivered: " + posting_->error());
+        else queue_->removeThrough(postingThrough_);
+        wait_ = retrying_ ? options_.retrySeconds : options_.flushSeconds;
         posting_.reset();
         sinceFlush_ = 0;
         return;
     }
     sinceFlush_ += unscaledSeconds;
-    if (sinceFlush_ >= wait_ || queue_->size() >= options_.batchSize) post();
+    // A full batch goes at once, unless the collector has just failed.
+    if (sinceFlush_ >= wait_ || (!retrying_ && queue_->size() >= options_.batchSize)) post();
 }
 
 void Analytics::post() {

@@ -55,4 +55,5 @@ private:
     int64_t postingThrough_ = 0;
     float sinceFlush_ = 0;
     float wait_ = 0;
+    bool retrying_ = false;
 };

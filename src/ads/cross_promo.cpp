@@ -215,8 +215,15 @@ void CrossPromo::goPromoGame() {
 
 template <class Self>
 void SelfShowingPromo<Self>::Start() {
+    started_ = true;
     adoptFeedSettings(*this);
     restartFetch(true);
+}
+
+// Hiding the panel stops the fetch; shown again before its picture came, it starts over.
+template <class Self>
+void SelfShowingPromo<Self>::OnEnable() {
+    if (started_ && !shown_) restartFetch(true);
 }
 
 template <class Self>
@@ -263,6 +270,7 @@ std::string SelfShowingPromo<Self>::ProcessGames(const std::vector<core::XmlNode
 
 template <class Self>
 core::Routine SelfShowingPromo<Self>::fetch() {
+    shown_ = false;
     if (auto* group = gameObject().template GetComponent<core::CanvasGroup>()) group->alpha = 0;
     auto request = getFeed(*this);
     co_await core::waitFor(request);
@@ -288,6 +296,7 @@ core::Routine SelfShowingPromo<Self>::setThumb() {
     if (promoImage) promoImage->setTexture(std::move(picture));
     if (auto& caption = self().caption()) caption->text = promoText;
     if (auto* group = gameObject().template GetComponent<core::CanvasGroup>()) group->alpha = 1;
+    shown_ = true;
 }
 
 template class SelfShowingPromo<PromoBanner>;

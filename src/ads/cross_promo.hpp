@@ -87,6 +87,7 @@ public:
     static inline const core::ClassWideReset picksReset{picks};
 
     void Start() override;
+    void OnEnable() override;
     void goPromoGame();
     void requestPryzeAds();
     std::string ProcessGamesCount(const std::vector<core::XmlNode>& nodes);
@@ -98,6 +99,8 @@ private:
     void restartFetch(bool fromOutside);
     Self& self() { return static_cast<Self&>(*this); }
     PromoFeedState feed_;
+    bool started_ = false;
+    bool shown_ = false;
 };
 
 class PromoBanner final : public SelfShowingPromo<PromoBanner> {

@@ -216,6 +216,8 @@ void KestraSdk::ShowSequence(int sequenceId) {
     if (sequenceId < 0 || sequenceId > static_cast<int>(adSequences.size()) - 1) return;
     ++stats.sequenceRequests[sequenceId];
     AdSequence& s = adSequences[sequenceId];
+    // The loader refuses such a sequence; one built in code must not crash the game.
+    if (s.count < 0 || static_cast<size_t>(s.count) >= s.adSequence.size()) return;
     const AdNetwork n = s.adSequence[s.count];
     if (s.skipFirst && s.IsFirst()) return;
     s.Count((s.Count() + 1) % static_cast<int32_t>(s.adSequence.size()));

@@ -1,4 +1,5 @@
 // The ad clients against a real HTTP server on the loopback interface.
+#include "ads/analytics.hpp"
 #include "ads/vast_ads.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -76,6 +78,12 @@ protected:
         server.Get("/vast/huge.xml", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(64 * 1024, 'x'), "application/xml");
         });
+        server.Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(postsMutex);
+            posts.push_back(req.body);
+            res.set_content("", "text/plain");
+        });
+        server.Post("/collect-broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         serverThread = std::thread([this] { server.listen_after_bind(); });
@@ -116,6 +124,13 @@ protected:
     int port = 0;
     Gate stall;
     std::atomic<int> impressions{0}, clicks{0};
+    std::mutex postsMutex;
+    std::vector<std::string> posts;
+
+    size_t postCount() {
+        std::lock_guard lock(postsMutex);
+        return posts.size();
+    }
 };
 
 struct Client {
@@ -220,6 +235,55 @@ TEST_F(AdServerTest, ServerFaultsEndTheLoadWithOneLineAndNothingToShow) {
         EXPECT_FALSE(client.ads.show());
         EXPECT_FALSE(client.host.fullScreen->isShowing());
     }
+}
+
+std::vector<std::string> eventNames(const std::string& batch) {
+    std::vector<std::string> names;
+    const nlohmann::json parsed = nlohmann::json::parse(batch);
+    for (const auto& event : parsed["events"]) names.push_back(event["event"].get<std::string>());
+    return names;
+}
+
+TEST_F(AdServerTest, AnalyticsEventsGoInBatchesAndAFullQueueDropsItsOldest) {
+    testing_support::TestWorld world;
+    core::Http http(world.log, DM_ASSET_DIR);
+    AnalyticsOptions options;
+    options.collectorUrl = base() + "/collect";
+    options.queueCapacity = 3;
+    options.batchSize = 2;
+    Analytics analytics(http, world.log, options);
+    for (const char* name : {"e1", "e2", "e3", "e4", "e5"}) analytics.logEvent(name, {});
+    EXPECT_EQ(analytics.queued(), 3u);
+    for (int i = 0; i < 300 && analytics.queued() > 1; ++i) {
+        http.waitForActivity(10ms);
+        http.update();
+        analytics.update(1.0f / 60);
+    }
+    ASSERT_EQ(postCount(), 1u);
+    EXPECT_EQ(eventNames(posts[0]), (std::vector<std::string>{"e3", "e4"}));
+    EXPECT_EQ(analytics.queued(), 1u);
+}
+
+TEST_F(AdServerTest, AnalyticsKeepsWhatTheCollectorRefusesAndOnlyLogsWithoutOne) {
+    testing_support::TestWorld world;
+    core::Http http(world.log, DM_ASSET_DIR);
+    AnalyticsOptions options;
+    options.collectorUrl = base() + "/collect-broken";
+    options.batchSize = 1;
+    Analytics refused(http, world.log, options);
+    refused.logEvent("shown", {{"source", "Splash"}});
+    for (int i = 0; i < 300 && !world.capture->contains("Analytics: batch not delivered: 500 Internal Server Error"); ++i) {
+        http.waitForActivity(10ms);
+        http.update();
+        refused.update(1.0f / 60);
+    }
+    EXPECT_TRUE(world.capture->contains("Analytics: batch not delivered: 500 Internal Server Error"));
+    EXPECT_EQ(refused.queued(), 1u);
+
+    Analytics offline(http, world.log, {});
+    offline.logEvent("Garage", {});
+    EXPECT_TRUE(world.capture->contains(R"(Analytics: {"event":"Garage"})"));
+    EXPECT_EQ(offline.queued(), 0u);
 }
 
 }  // namespace

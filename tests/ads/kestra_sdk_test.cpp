@@ -1,10 +1,12 @@
 #include "scripted_ads.hpp"
 
+#include "core/objects/report.hpp"
 #include "core/platform/device.hpp"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -173,6 +175,23 @@ TEST(KestraSdkLifecycle, ALaterCopyDestroysItselfAndInstanceFindsTheLiveOne) {
     k.world->step();
     EXPECT_EQ(k.world->Find("SecondKit"), nullptr);
     EXPECT_EQ(KestraSdk::Instance(*k.world), k.kit);
+}
+
+TEST(KestraSdkReport, TheAdsSectionCountsRequestsOutcomesAndFailOvers) {
+    ScriptedKit k({sequence({PRIMARYINTERSTITIAL}, PARTNERADS, false), sequence({EMPTY}, EMPTY, true)});
+    k.kit->ShowSequence(0);
+    k.kit->ShowSequence(1);
+    nlohmann::json report;
+    core::fillReportSections(*k.world, report);
+    const nlohmann::json& ads = report["ads"];
+    EXPECT_EQ(ads["sequences"], nlohmann::json::parse(R"([{"requests": 1}, {"requests": 1}])"));
+    EXPECT_EQ(ads["networks"]["PRIMARYINTERSTITIAL"],
+              nlohmann::json::parse(R"({"asked": 1, "shown": 0, "failed": 1, "failOvers": 0})"));
+    EXPECT_EQ(ads["networks"]["PARTNERADS"],
+              nlohmann::json::parse(R"({"asked": 2, "shown": 0, "failed": 2, "failOvers": 1})"));
+    EXPECT_EQ(ads["networks"]["EMPTY"]["asked"], 0) << "the skipped first request asks nobody";
+    EXPECT_TRUE(ads["adsEnabling"].is_null()) << "no configuration feed in this world";
+    EXPECT_EQ(ads["crossPromoPicks"]["CrossPromo"], nlohmann::json::array());
 }
 
 }  // namespace
