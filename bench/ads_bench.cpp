@@ -5,6 +5,7 @@
 #include "ads/kestra_sdk.hpp"
 #include "ads/primary_native_ad_panel.hpp"
 #include "ads/vast_ads.hpp"
+#include "app/autoplay.hpp"
 #include "app/game_systems.hpp"
 #include "core/net/http_system.hpp"
 #include "core/objects/assets.hpp"
@@ -19,7 +20,6 @@
 #include "core/ui/ui_canvas.hpp"
 #include "core/ui/ui_image.hpp"
 #include "core/ui/text.hpp"
-#include "run/autoplay.hpp"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 // What a source tells its owner; unset handlers are simply not called.
 struct AdEvents {
     std::function<void()> loaded;

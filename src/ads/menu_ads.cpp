@@ -1,6 +1,7 @@
 #include "ads/menu_ads.hpp"
 
 #include "ads/kestra_sdk.hpp"
+#include "core/objects/game_object.hpp"
 
 DM_REGISTER_COMPONENT(MenuAds);
 

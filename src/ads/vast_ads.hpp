@@ -71,7 +71,6 @@ public:
     void show() override;
     void hide() override;
     void update() override;
-    bool visible() const { return host_.banner && host_.banner->visible(); }
 
 private:
     void reveal();

@@ -19,7 +19,6 @@ public:
     explicit TrackingPixels(core::Http& http) : http_(http) {}
     void fire(const std::vector<std::string>& urls);
     void update();
-    size_t inFlight() const { return requests_.size(); }
 
 private:
     static constexpr size_t kMaxInFlight = 32;
