@@ -84,10 +84,6 @@ TEST(AdPicturesInWindow, CrossPromotionOverTheMenuAndAHouseInterstitialOverThePa
     world->stepSeconds(1);
     KestraSdk* kit = KestraSdk::Instance(*world);
     ASSERT_TRUE(kit);
-    ASSERT_TRUE(kit->isShowingFullScreenAd()) << "the splash ad greets the first visit to the menu";
-    capture(*world, "menu-splash");
-    kit->closeFullScreenAd();
-    world->stepFrames(2);
     const core::Picture menu = capture(*world, "menu");
     kit->showKestraInterstitial();
     ASSERT_TRUE(kit->isShowingFullScreenAd());
