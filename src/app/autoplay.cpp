@@ -99,11 +99,10 @@ float AutoplayDriver::steeringTarget() const {
     const float high = vehicle.limits.size() >= 2 ? std::max(vehicle.limits[0], vehicle.limits[1]) : kDefaultLimit;
     const float ownHalf = cachedHalfWidth(vehicle.gameObject(), carHalfWidth * 0.5f);
 
-    struct Car {
-        float x, clearance, closeness;
-    };
-    std::vector<Car> cars;
-    for (const core::GameObject* car : world_.FindGameObjectsWithTag(kEnemyCars)) {
+    std::vector<Car>& cars = cars_;
+    cars.clear();
+    world_.FindGameObjectsWithTag(kEnemyCars, enemyCars_);
+    for (const core::GameObject* car : enemyCars_) {
         const core::Vec3 p = car->transform.position();
         const float ahead = p.z - at.z;
         if (ahead < -kCarBehind || ahead > lookAhead) continue;
@@ -122,7 +121,8 @@ float AutoplayDriver::steeringTarget() const {
         zombieX = std::clamp(p.x, low, high);
     }
 
-    std::vector<float> candidates;
+    std::vector<float>& candidates = candidates_;
+    candidates.clear();
     for (int i = 0; i < kLaneSamples; ++i)
         candidates.push_back(low + (high - low) * static_cast<float>(i) / (kLaneSamples - 1));
     candidates.push_back(std::clamp(at.x, low, high));

@@ -36,6 +36,9 @@ private:
         bool left = false;
         bool right = false;
     };
+    struct Car {
+        float x, clearance, closeness;
+    };
     float steeringTarget() const;
     float cachedHalfWidth(const core::GameObject& object, float fallback) const;
     Aim aimSides() const;
@@ -49,6 +52,10 @@ private:
     std::vector<core::Key> releases_;  // pressed last frame, released this one
     core::Key heldArrow_ = core::Key::None;
     mutable std::unordered_map<uint64_t, float> halfWidths_;  // by object handle
+    // Kept between frames, so driving allocates nothing in a steady frame.
+    mutable std::vector<core::GameObject*> enemyCars_;
+    mutable std::vector<Car> cars_;
+    mutable std::vector<float> candidates_;
     double lastLeftShot_ = -1000;
     double lastRightShot_ = -1000;
     bool alternateLeft_ = false;

@@ -67,11 +67,14 @@ public:
     static constexpr uint8_t kHookLateUpdate = 4;
     static constexpr uint8_t kHookOnGUI = 8;
     uint8_t hooks() const { return hooks_; }
+    static constexpr uint32_t kNoRegistrySlot = UINT32_MAX;
 
 private:
     friend class GameObject;
     friend class World;
     friend class Scheduler;
+    template <class>
+    friend class Registry;
 
     GameObject* gameObject_ = nullptr;
     const ClassInfo* classInfo_ = nullptr;
@@ -81,6 +84,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     uint8_t hooks_ = kHookUpdate | kHookFixedUpdate | kHookLateUpdate | kHookOnGUI;
+    uint32_t registrySlot_ = kNoRegistrySlot;  // in the one Registry that walks this component
 };
 
 // Base of the game's components.

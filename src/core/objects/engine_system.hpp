@@ -5,6 +5,7 @@
 
 namespace core {
 
+class GameObject;
 struct SceneSettings;
 
 class EngineSystem {
@@ -17,6 +18,8 @@ public:
     virtual void render() {}                    // 9
     virtual void endFrame() {}                  // 10, before destructions
     virtual void sceneLoaded(const SceneSettings&) {}
+    // A component that reacts to OnBecameInvisible joined an active object.
+    virtual void watcherAttached(GameObject&) {}
 };
 
 namespace detail {

@@ -14,6 +14,12 @@ GameObject::~GameObject() {
 
 void GameObject::SetActive(bool value) { world_.setObjectActive(*this, value); }
 
+void GameObject::setTag(std::string_view tag) {
+    const TagId previous = tag_;
+    tag_ = internTag(tag);
+    if (inWorld_ && tag_ != previous) world_.tagChanged(*this, previous);
+}
+
 Component* GameObject::addComponent(const ClassInfo& info) {
     if (!info.create) return nullptr;
     return attach(info.create(), info);
@@ -24,7 +30,11 @@ Component* GameObject::attach(std::unique_ptr<Component> component, const ClassI
     c->gameObject_ = this;
     c->classInfo_ = &info;
     components_.push_back(std::move(component));
-    if (activeInHierarchy_) world_.componentAttached(*c);
+    if (inWorld_) world_.listComponent(*c);
+    if (activeInHierarchy_) {
+        world_.componentAttached(*c);
+        if (info.handlesBecameInvisible) world_.watcherAttached(*this);
+    }
     return c;
 }
 

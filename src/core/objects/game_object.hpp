@@ -26,7 +26,7 @@ public:
 
     const std::string& tag() const { return tagName(tag_); }
     TagId tagId() const { return tag_; }
-    void setTag(std::string_view tag) { tag_ = internTag(tag); }
+    void setTag(std::string_view tag);
     bool compareTag(TagId tag) const { return tag_ == tag; }
     bool compareTag(std::string_view tag) const { return this->tag() == tag; }
 

@@ -51,6 +51,7 @@ ClassInfo& ClassInfo::registerClass(std::string className) {
         std::abort();
     }
     it->second->name = std::move(className);
+    it->second->index = static_cast<uint32_t>(classes.size() - 1);
     return *it->second;
 }
 

@@ -160,6 +160,7 @@ struct FieldInfo {
 class ClassInfo {
 public:
     std::string name;
+    uint32_t index = 0;  // dense, in the order classes register: the world's per-class lists
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;

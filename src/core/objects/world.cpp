@@ -190,6 +190,10 @@ void World::setComponentEnabled(Component& c, bool enabled) {
     else makeDead(c);
 }
 
+void World::watcherAttached(GameObject& object) {
+    for (auto& s : systems_) s->watcherAttached(object);
+}
+
 void World::setObjectActive(GameObject& object, bool active) {
     if (object.activeSelf_ == active) return;
     object.activeSelf_ = active;
@@ -215,15 +219,20 @@ void World::setHierarchyActive(GameObject& object, bool active) {
         }
         if (!self || object.activeInHierarchy_ != active) return;
     }
-    std::vector<Ref<GameObject>> children;
-    for (Transform* child : object.transform.children()) children.emplace_back(&child->gameObject());
-    for (auto& child : children)
-        if (child) setHierarchyActive(*child, active && child->activeSelf_);
+    // The children as they were, on a stack kept between calls: a hook may
+    // re-parent or destroy them, and a steady frame allocates nothing.
+    const size_t base = cascade_.size();
+    for (Transform* child : object.transform.children()) cascade_.emplace_back(&child->gameObject());
+    const size_t end = cascade_.size();
+    for (size_t i = base; i < end; ++i)
+        if (GameObject* child = cascade_[i].get()) setHierarchyActive(*child, active && child->activeSelf_);
+    cascade_.resize(base);
 }
 
 void World::adopt(std::vector<std::unique_ptr<GameObject>> built, const std::vector<GameObject*>& roots) {
     for (auto& o : built) {
         o->inWorld_ = true;
+        listObject(*o);
         objects_.push_back(std::move(o));
     }
     for (GameObject* root : roots) {
@@ -315,16 +324,64 @@ GameObject* World::Find(std::string_view nameOrPath) const {
 }
 
 GameObject* World::FindWithTag(TagId tag) const {
-    for (auto& o : objects_)
-        if (o->tag_ == tag && o->activeInHierarchy_ && !o->destroying_) return o.get();
+    if (tag >= byTag_.size()) return nullptr;
+    for (GameObject* o : byTag_[tag])
+        if (o->activeInHierarchy_ && !o->destroying_) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(TagId tag) const {
     std::vector<GameObject*> found;
-    for (auto& o : objects_)
-        if (o->tag_ == tag && o->activeInHierarchy_ && !o->destroying_) found.push_back(o.get());
+    FindGameObjectsWithTag(tag, found);
     return found;
+}
+
+void World::FindGameObjectsWithTag(TagId tag, std::vector<GameObject*>& found) const {
+    found.clear();
+    if (tag >= byTag_.size()) return;
+    for (GameObject* o : byTag_[tag])
+        if (o->activeInHierarchy_ && !o->destroying_) found.push_back(o);
+}
+
+const std::vector<Component*>& World::ofClass(const ClassInfo& info) const {
+    static const std::vector<Component*> none;
+    return info.index < byClass_.size() ? byClass_[info.index] : none;
+}
+
+void World::listComponent(Component& c) {
+    const uint32_t index = c.classInfo_->index;
+    if (byClass_.size() <= index) byClass_.resize(index + 1);
+    byClass_[index].push_back(&c);
+}
+
+void World::listObject(GameObject& object) {
+    if (byTag_.size() <= object.tag_) byTag_.resize(object.tag_ + 1);
+    byTag_[object.tag_].push_back(&object);
+    for (auto& c : object.components_) listComponent(*c);
+}
+
+void World::tagChanged(GameObject& object, TagId previous) {
+    std::erase(byTag_[previous], &object);
+    if (byTag_.size() <= object.tag_) byTag_.resize(object.tag_ + 1);
+    byTag_[object.tag_].push_back(&object);
+}
+
+// One pass over each list a destruction touched, so a scene unloads in linear time.
+void World::unlistDestroyed(const std::vector<Object*>& queue) {
+    std::vector<uint32_t> classes, tags;
+    auto note = [](std::vector<uint32_t>& touched, uint32_t index) {
+        if (std::find(touched.begin(), touched.end(), index) == touched.end()) touched.push_back(index);
+    };
+    for (Object* target : queue) {
+        if (auto* go = dynamic_cast<GameObject*>(target)) {
+            note(tags, go->tag_);
+            for (auto& c : go->components_) note(classes, c->classInfo_->index);
+        } else {
+            note(classes, static_cast<Component*>(target)->classInfo_->index);
+        }
+    }
+    for (uint32_t index : classes) std::erase_if(byClass_[index], [](Component* c) { return c->destroyed_; });
+    for (uint32_t tag : tags) std::erase_if(byTag_[tag], [](GameObject* o) { return o->destroying_; });
 }
 
 // ---- End of frame -----------------------------------------------------------
@@ -368,6 +425,7 @@ void World::processDestructions() {
         }
         listsNeedCompaction_ = true;
         compactLists();
+        unlistDestroyed(queue);
         for (Object* target : queue) {
             if (dynamic_cast<GameObject*>(target)) continue;
             auto* c = static_cast<Component*>(target);

@@ -92,19 +92,21 @@ public:
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const {
         return FindGameObjectsWithTag(internTag(tag));
     }
+    // The same into a list the caller keeps, for a search made every frame.
+    void FindGameObjectsWithTag(TagId tag, std::vector<GameObject*>& found) const;
+    // Of exactly class T (component classes are one level below Behaviour),
+    // in the order their objects joined the world.
     template <class T>
     T* FindObjectOfType() const {
-        for (auto& o : objects_)
-            if (o->activeInHierarchy() && !o->isDestroying())
-                if (T* t = o->GetComponent<T>()) return t;
+        for (Component* c : ofClass(ClassInfo::of<T>()))
+            if (findable(*c)) return static_cast<T*>(c);
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> found;
-        for (auto& o : objects_)
-            if (o->activeInHierarchy() && !o->isDestroying())
-                for (T* t : o->GetComponents<T>()) found.push_back(t);
+        for (Component* c : ofClass(ClassInfo::of<T>()))
+            if (findable(*c)) found.push_back(static_cast<T*>(c));
         return found;
     }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -146,6 +148,9 @@ public:
     void componentAttached(Component& component);
     void setComponentEnabled(Component& component, bool enabled);
     void setObjectActive(GameObject& object, bool active);
+    void watcherAttached(GameObject& object);
+    void tagChanged(GameObject& object, TagId previous);
+    void listComponent(Component& c);
     void adopt(std::vector<std::unique_ptr<GameObject>> built, const std::vector<GameObject*>& roots);
 
 private:
@@ -172,6 +177,12 @@ private:
     bool switchScene(const SceneAsset& asset, int buildIndex);
     bool queueScene(std::string_view name, std::shared_ptr<AsyncOperation> operation);
     void markDestroying(GameObject& object);
+    const std::vector<Component*>& ofClass(const ClassInfo& info) const;
+    static bool findable(const Component& c) {
+        return !c.destroyed_ && c.gameObject_->activeInHierarchy_ && !c.gameObject_->destroying_;
+    }
+    void listObject(GameObject& object);
+    void unlistDestroyed(const std::vector<Object*>& queue);
 
     Log& log_;
     SettingsStore& store_;
@@ -188,6 +199,11 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updateList_, fixedList_, lateList_, guiList_;
     std::vector<Object*> destroyQueue_;
+    std::vector<Ref<GameObject>> cascade_;  // setHierarchyActive's children, nested calls above
+    // Finders by class and by tag read these lists, kept as objects join and
+    // leave, instead of walking every object.
+    std::vector<std::vector<Component*>> byClass_;
+    std::vector<std::vector<GameObject*>> byTag_;
     bool listsNeedCompaction_ = false;
     double fixedAccumulator_ = 0;
 

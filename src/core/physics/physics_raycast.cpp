@@ -37,11 +37,7 @@ struct NearestHit final : btCollisionWorld::RayResultCallback {
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RayFilter& filter,
                            RaycastHit& hit) {
-    syncFromScene();
-    if (aabbsStale_) {
-        dynamics_->updateAabbs();
-        aabbsStale_ = false;
-    }
+    syncMoves();
     return castRay(origin, direction, maxDistance, filter, hit);
 }
 

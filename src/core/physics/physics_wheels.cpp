@@ -17,10 +17,7 @@ constexpr float kRollingResistance = 0.015f;
 void PhysicsWorld::stepWheels(float dt) {
     if (wheels_.empty()) return;
     // Rays see the poses the step starts from.
-    if (aabbsStale_) {
-        dynamics_->updateAabbs();
-        aabbsStale_ = false;
-    }
+    refreshBodyBoxes();
     wheelBodies_.clear();
     for (WheelCollider* w : wheels_) {
         BodyRecord* body = bodyRecordFor(w->gameObject());

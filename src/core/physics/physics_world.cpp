@@ -48,9 +48,13 @@ bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btB
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Triggers and scenery moved by code each step would otherwise query the
+    // whole tree one by one; the step's pass finds their pairs at once.
+    broadphase->m_deferedcollide = true;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    dynamics_ = std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get());
     dynamics_->setGravity(toBt(gravity_));
     dynamics_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
@@ -102,6 +106,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     bodies_.push_back(std::move(rec));
     depthOrderDirty_ = true;
     attachmentsDirty_ = true;
+    registrationsDirty_ = true;
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
@@ -124,6 +129,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     bodies_.pop_back();
     rb.record_ = nullptr;
     attachmentsDirty_ = true;
+    registrationsDirty_ = true;
 }
 
 void PhysicsWorld::addCollider(Collider& c) {
@@ -134,6 +140,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     rec->builtTrigger = c.isTrigger;
     c.record_ = rec.get();
     colliders_.push_back(std::move(rec));
+    registrationsDirty_ = true;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -185,9 +192,28 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 void PhysicsWorld::syncFromScene() {
     const bool reattach = attachmentsDirty_;
     attachmentsDirty_ = false;
+    registrationsDirty_ = false;
     for (auto& c : colliders_) syncCollider(*c, reattach);
     for (BodyRecord* b : bodiesByDepth_) syncBody(*b);
     if (depthOrderDirty_) sortBodiesByDepth();
+}
+
+void PhysicsWorld::syncMoves() {
+    if (registrationsDirty_ || attachmentsDirty_) {
+        syncFromScene();
+    } else {
+        for (auto& c : colliders_)
+            if (c->collider->transform().changeStamp() != c->seenStamp) syncCollider(*c, false);
+        for (BodyRecord* b : bodiesByDepth_) syncBody(*b);
+        if (depthOrderDirty_) sortBodiesByDepth();
+    }
+    refreshBodyBoxes();
+}
+
+void PhysicsWorld::refreshBodyBoxes() {
+    if (!aabbsStale_) return;
+    dynamics_->updateAabbs();
+    aabbsStale_ = false;
 }
 
 void PhysicsWorld::syncCollider(ColliderRecord& rec, bool reattach) {
@@ -216,9 +242,12 @@ void PhysicsWorld::syncCollider(ColliderRecord& rec, bool reattach) {
         place(rec);
         moved = true;
     }
-    if (!moved) return;
+    if (moved) pushColliderPose(rec, stamp);
+}
+
+void PhysicsWorld::pushColliderPose(ColliderRecord& rec, uint64_t stamp) {
     if (rec.object) {
-        rec.object->setWorldTransform(colliderWorldTransform(c));
+        rec.object->setWorldTransform(colliderWorldTransform(*rec.collider));
         dynamics_->updateSingleAabb(rec.object.get());
     } else if (rec.body) {
         rec.body->posesDirty = true;

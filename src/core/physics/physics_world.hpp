@@ -76,6 +76,19 @@ struct BodyRecord {
     btVector3 velocityChange{0, 0, 0}, angularVelocityChange{0, 0, 0};
 };
 
+// Bullet's world, but the step refreshes the boxes of bodies only: a static
+// collider's box changes only when code moves it, and the sync updates it
+// then. Touching every static box each step kept them all in the broadphase's
+// tree of moving things.
+class BulletWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i)
+            if (!m_collisionObjects[i]->isStaticObject()) updateSingleAabb(m_collisionObjects[i]);
+    }
+};
+
 // Rays for queries and wheels: the nearest hit, optionally passing over
 // triggers and the colliders of one body.
 struct RayFilter {
@@ -96,9 +109,14 @@ public:
     void removeWheel(WheelCollider& w);
 
     void step(float dt);
-    // Brings Bullet up to date with every change made by code; cheap when
-    // nothing changed. Queries call it too.
+    // Brings Bullet up to date with every change made by code, once per step.
     void syncFromScene();
+    // Between steps, for queries: only what code moved since the last sync, and
+    // the bodies the step moved. A collider's new shape or trigger switch waits
+    // for the step, as the fields promise; a new or re-parented one syncs it all.
+    void syncMoves();
+    // The boxes of the bodies the last step moved, for rays cast before the next.
+    void refreshBodyBoxes();
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RayFilter& filter,
                  RaycastHit& hit);
 
@@ -131,6 +149,7 @@ private:
 
     // Scene -> Bullet.
     void syncCollider(ColliderRecord& rec, bool reattach);
+    void pushColliderPose(ColliderRecord& rec, uint64_t stamp);
     void syncBody(BodyRecord& rec);
     void rebuildShape(ColliderRecord& rec, const ColliderShape& shape, const Vec3& scale);
     void place(ColliderRecord& rec);
@@ -169,7 +188,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<BulletWorld> dynamics_;
     PairFilter pairFilter_;
     btEmptyShape emptyShape_;
 
@@ -183,6 +202,7 @@ private:
     bool attachmentsDirty_ = false;
     bool depthOrderDirty_ = false;
     bool aabbsStale_ = false;
+    bool registrationsDirty_ = false;  // a collider or body came or went since the last full sync
     float lastStep_ = 0.02f;
 
     std::vector<ContactSample> samples_;

@@ -102,6 +102,10 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnEnable() {
     world().system<RenderSystem>().add(*this);
+    // Room for all the particles the emitter keeps alive at once, so emitting
+    // never allocates in the middle of a run.
+    const float alive = std::max(rate, 0.0f) * std::max(lifetime, 0.0f) + static_cast<float>(std::max(burst, 0)) + 1;
+    particles_.reserve(static_cast<size_t>(std::min(static_cast<float>(std::max(maxParticles, 0)), std::ceil(alive))));
     if (playOnAwake && !playing_) Play();
 }
 

@@ -17,6 +17,7 @@ namespace core {
 // renderer spawned out of view raises nothing until it has been seen.
 struct SeenState {
     bool visible = false;  // inside some enabled camera's view
+    bool watched = false;  // in the visibility pass's list, as its object watches
 };
 
 enum class CameraClearFlags : uint8_t { Skybox, SolidColor, Depth };

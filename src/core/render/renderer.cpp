@@ -35,43 +35,55 @@ Vec4 lightsReaching(const Bounds& box, const std::vector<PointLightData>& lights
 
 bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
 
-enum class Layer : uint8_t { Opaque, Decal, Transparent };
+}  // namespace
+
+enum class BatchLayer : uint8_t { Opaque, Decal, Transparent };
 
 // Collects instances by mesh, texture and the shading they need; opaque
-// batches come first, then decals, then transparent ones.
+// batches come first, then decals, then transparent ones, each layer in the
+// order its batches first appeared. Buckets keep their buffers from pass to
+// pass, so a steady frame allocates nothing.
 class Batcher {
 public:
-    void add(MeshKind mesh, TextureId texture, Layer layer, const MeshInstance& instance) {
+    void add(MeshKind mesh, TextureId texture, BatchLayer layer, const MeshInstance& instance) {
         const Key key{mesh, texture, layer, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0};
-        for (Bucket& b : buckets_)
-            if (b.key == key) {
-                b.instances.push_back(instance);
+        for (uint32_t index : used_)
+            if (buckets_[index].key == key) {
+                buckets_[index].instances.push_back(instance);
                 return;
             }
-        buckets_.push_back({key, {instance}});
+        uint32_t index = 0;
+        while (index < buckets_.size() && !(buckets_[index].key == key)) ++index;
+        if (index == buckets_.size()) buckets_.push_back({key, {}});
+        buckets_[index].instances.push_back(instance);
+        used_.push_back(index);
     }
     // Opaque instances go near to far, so the depth test spares the far ones'
     // pixels; blended ones far to near, so they layer correctly.
     void flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
-        std::stable_sort(buckets_.begin(), buckets_.end(), [](const Bucket& a, const Bucket& b) { return a.key.layer < b.key.layer; });
         auto distance = [&eye](const MeshInstance& i) { return glm::distance2(Vec3(i.model[3]), eye); };
-        for (Bucket& b : buckets_) {
-            const bool farFirst = b.key.layer == Layer::Transparent;
-            std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
-                return farFirst ? distance(x) > distance(y) : distance(x) < distance(y);
-            });
-            batches.push_back({b.key.mesh, b.key.texture, farFirst, b.key.layer == Layer::Decal, b.key.mirrored, b.key.pointLit,
-                               static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(b.instances.size())});
-            instances.insert(instances.end(), b.instances.begin(), b.instances.end());
-        }
-        buckets_.clear();
+        for (BatchLayer layer : {BatchLayer::Opaque, BatchLayer::Decal, BatchLayer::Transparent})
+            for (uint32_t index : used_) {
+                Bucket& b = buckets_[index];
+                if (b.key.layer != layer) continue;
+                const bool farFirst = layer == BatchLayer::Transparent;
+                std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
+                    return farFirst ? distance(x) > distance(y) : distance(x) < distance(y);
+                });
+                batches.push_back({b.key.mesh, b.key.texture, farFirst, layer == BatchLayer::Decal, b.key.mirrored,
+                                   b.key.pointLit, static_cast<uint32_t>(instances.size()),
+                                   static_cast<uint32_t>(b.instances.size())});
+                instances.insert(instances.end(), b.instances.begin(), b.instances.end());
+                b.instances.clear();
+            }
+        used_.clear();
     }
 
 private:
     struct Key {
         MeshKind mesh;
         TextureId texture;
-        Layer layer;
+        BatchLayer layer;
         bool mirrored;
         bool pointLit;
         bool operator==(const Key&) const = default;
@@ -81,11 +93,11 @@ private:
         std::vector<MeshInstance> instances;
     };
     std::vector<Bucket> buckets_;
+    std::vector<uint32_t> used_;  // this pass's buckets, in the order they first appeared
 };
 
-}  // namespace
-
-RenderSystem::RenderSystem(World& world) : keepLastFrame(world.options().devBuild), world_(world) {
+RenderSystem::RenderSystem(World& world)
+    : keepLastFrame(world.options().devBuild), world_(world), batcher_(std::make_unique<Batcher>()) {
     const int stored = world.store().getInt(kShadowQualityKey, static_cast<int>(ShadowQuality::Mapped));
     shadowQuality = static_cast<ShadowQuality>(std::clamp(stored, 0, static_cast<int>(ShadowQuality::Mapped)));
 }
@@ -123,10 +135,56 @@ bool RenderSystem::attachWindow(Window& window) {
     return true;
 }
 
+namespace {
+template <class R>
+void watch(R& renderer, std::vector<R*>& watched) {
+    if (renderer.seen.watched || !renderer.gameObject().watchesVisibility()) return;
+    renderer.seen.watched = true;
+    watched.push_back(&renderer);
+}
+template <class R>
+void unwatch(R& renderer, std::vector<R*>& watched) {
+    if (!renderer.seen.watched) return;
+    renderer.seen.watched = false;
+    std::erase(watched, &renderer);
+}
+}  // namespace
+
+void RenderSystem::add(MeshRenderer& renderer) {
+    meshRenderers_.add(renderer);
+    watch(renderer, watchedMeshRenderers_);
+}
+
+void RenderSystem::remove(MeshRenderer& renderer) {
+    meshRenderers_.remove(renderer);
+    unwatch(renderer, watchedMeshRenderers_);
+}
+
+void RenderSystem::add(ParticleSystem& particles) {
+    particleSystems_.add(particles);
+    watch(particles, watchedParticleSystems_);
+}
+
+void RenderSystem::remove(ParticleSystem& particles) {
+    particleSystems_.remove(particles);
+    unwatch(particles, watchedParticleSystems_);
+}
+
+const std::vector<MeshRenderer*>& RenderSystem::meshRenderers() const { return meshRenderers_.items(); }
+const std::vector<ParticleSystem*>& RenderSystem::particleSystems() const { return particleSystems_.items(); }
+
+void RenderSystem::watcherAttached(GameObject& object) {
+    for (auto& c : object.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) watch(*r, watchedMeshRenderers_);
+        else if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) watch(*p, watchedParticleSystems_);
+    }
+}
+
 bool RenderSystem::capture(Picture& out) const { return gl_ && gl_->readPixels(out); }
 
 void RenderSystem::animate(float dt) {
-    for (ParticleSystem* ps : particleSystems_) ps->simulate(dt);
+    for (ParticleSystem* ps : particleSystems_.items()) ps->simulate(dt);
 }
 
 void RenderSystem::render() {
@@ -168,7 +226,7 @@ void RenderSystem::endFrame() {
 void RenderSystem::buildDrawList() {
     DrawList& list = drawList_;
     list.instances.clear();
-    list.passes.clear();
+
     const SceneSettings& scene = world_.sceneSettings;
     list.ambient = rgb(scene.ambientColor);
     list.fog = scene.fog;
@@ -184,14 +242,26 @@ void RenderSystem::buildDrawList() {
             break;
         }
 
-    list.shadow = {};
+    list.shadow.enabled = false;
+    list.shadow.lightViewProjection = Mat4(1.0f);
+    list.shadow.batches.clear();
     if (mapsShadows(list)) buildShadowPass(list);
 
-    std::vector<const Camera*> cameras(cameras_.begin(), cameras_.end());
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (const Camera* camera : cameras) {
-        list.passes.emplace_back();
-        buildPass(*camera, list.passes.back());
+    // Cameras by depth, equal depths in the order they were enabled (an
+    // insertion sort: stable, in place, and there are a few cameras).
+    sortedCameras_.clear();
+    for (const Camera* camera : cameras_) {
+        auto at = sortedCameras_.end();
+        while (at != sortedCameras_.begin() && (*(at - 1))->depth > camera->depth) --at;
+        sortedCameras_.insert(at, camera);
+    }
+    // Passes keep their buffers from frame to frame.
+    list.passes.resize(sortedCameras_.size());
+    for (size_t i = 0; i < sortedCameras_.size(); ++i) {
+        CameraPass& pass = list.passes[i];
+        pass.batches.clear();
+        pass.pointLights.clear();
+        buildPass(*sortedCameras_[i], pass);
     }
 }
 
@@ -203,36 +273,37 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
     chooseLights(pass.position, pass);
 
     const Frustum frustum = Frustum::fromViewProjection(pass.viewProjection);
-    Batcher batcher;
-    for (const MeshRenderer* r : meshRenderers_) {
+    Batcher& batcher = *batcher_;
+    for (const MeshRenderer* r : meshRenderers_.items()) {
         const Bounds box = r->bounds();
         if (!frustum.intersects(box)) continue;
         const Color& c = r->color;
-        const Layer layer = c.a < 1 ? Layer::Transparent : r->decal ? Layer::Decal : Layer::Opaque;
+        const BatchLayer layer = c.a < 1 ? BatchLayer::Transparent : r->decal ? BatchLayer::Decal : BatchLayer::Opaque;
         batcher.add(r->mesh, r->mainTexture, layer,
                     {r->transform().localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
                      r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)});
     }
     // Particles face the camera: each quad takes the camera's rotation.
     const Mat4 facing = glm::mat4_cast(camera.transform().rotation());
-    for (const ParticleSystem* ps : particleSystems_) {
+    for (const ParticleSystem* ps : particleSystems_.items()) {
         if (ps->particles().empty() || !frustum.intersects(ps->bounds())) continue;
         const float life = std::max(ps->lifetime, 1e-3f);
         for (const ParticleSystem::Particle& p : ps->particles()) {
             Mat4 model = glm::translate(Mat4(1.0f), p.position) * facing;
             model = glm::scale(model, Vec3(ps->size));
             const float alpha = ps->color.a * (1 - p.age / life) * particleOpacity;
-            batcher.add(MeshKind::Quad, kWhiteTexture, Layer::Transparent,
+            batcher.add(MeshKind::Quad, kWhiteTexture, BatchLayer::Transparent,
                         {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1, Vec4(-1)});
         }
     }
     if (shadowQuality != ShadowQuality::Off && !drawList_.shadow.enabled) {
-        std::vector<MeshInstance> blobs;
+        std::vector<MeshInstance>& blobs = blobInstances_;
+        blobs.clear();
         addBlobs(blobs);
         for (const MeshInstance& blob : blobs) {
             const float reach = 0.5f * std::max(glm::length(Vec3(blob.model[0])), glm::length(Vec3(blob.model[2])));
             if (frustum.intersects(Bounds{Vec3(blob.model[3]), Vec3(reach, 0.01f, reach)}))
-                batcher.add(MeshKind::Cylinder, kWhiteTexture, Layer::Transparent, blob);
+                batcher.add(MeshKind::Cylinder, kWhiteTexture, BatchLayer::Transparent, blob);
         }
     }
     batcher.flush(pass.position, drawList_.instances, pass.batches);
@@ -249,11 +320,11 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     shadow.enabled = true;
     shadow.lightViewProjection = fitSunShadow(*Camera::main(world_), list.sunDirection);
     const Frustum sunView = Frustum::fromViewProjection(shadow.lightViewProjection);
-    Batcher batcher;
-    for (const MeshRenderer* r : meshRenderers_) {
+    Batcher& batcher = *batcher_;
+    for (const MeshRenderer* r : meshRenderers_.items()) {
         if (!r->castShadows || r->decal || r->color.a < 1 || r->emissive >= 1) continue;
         if (!sunView.intersects(r->bounds())) continue;
-        batcher.add(r->mesh, kWhiteTexture, Layer::Opaque, {r->transform().localToWorldMatrix(), Vec4(1), 0, Vec4(-1)});
+        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, {r->transform().localToWorldMatrix(), Vec4(1), 0, Vec4(-1)});
     }
     batcher.flush(Vec3(0), list.instances, shadow.batches);
 }
@@ -279,18 +350,15 @@ void RenderSystem::addBlobs(std::vector<MeshInstance>& out) const {
     }
 }
 
-void RenderSystem::chooseLights(const Vec3& eye, CameraPass& pass) const {
-    struct Candidate {
-        float score;
-        const Light* light;
-    };
-    std::vector<Candidate> candidates;
+void RenderSystem::chooseLights(const Vec3& eye, CameraPass& pass) {
+    std::vector<LightCandidate>& candidates = lightCandidates_;
+    candidates.clear();
     for (const Light* light : lights_)
         if (light->type == LightType::Point && light->range > 0 && light->intensity > 0)
             candidates.push_back({glm::distance(eye, light->transform().position()) - light->range, light});
     const size_t n = std::min<size_t>(candidates.size(), kMaxPointLights);
     std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(n), candidates.end(),
-                      [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+                      [](const LightCandidate& a, const LightCandidate& b) { return a.score < b.score; });
     for (size_t i = 0; i < n; ++i) {
         const Light& l = *candidates[i].light;
         pass.pointLights.push_back({l.transform().position(), l.range, rgb(l.color, l.intensity)});

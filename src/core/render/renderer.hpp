@@ -4,6 +4,7 @@
 // the CPU in every run, so headless runs count draw calls the same way; only
 // a world with a window attached talks to GL.
 #include "core/objects/engine_system.hpp"
+#include "core/objects/registry.hpp"
 #include "core/net/image.hpp"
 #include "core/render/meshes.hpp"
 #include "core/render/sprite_batch.hpp"
@@ -13,7 +14,9 @@
 
 namespace core {
 
+class Batcher;
 class Camera;
+class GameObject;
 class GlRenderer;
 class Light;
 class MeshRenderer;
@@ -106,16 +109,21 @@ public:
     void remove(Camera& camera) { std::erase(cameras_, &camera); }
     void add(Light& light) { lights_.push_back(&light); }
     void remove(Light& light) { std::erase(lights_, &light); }
-    void add(MeshRenderer& renderer) { meshRenderers_.push_back(&renderer); }
-    void remove(MeshRenderer& renderer) { std::erase(meshRenderers_, &renderer); }
-    void add(ParticleSystem& particles) { particleSystems_.push_back(&particles); }
-    void remove(ParticleSystem& particles) { std::erase(particleSystems_, &particles); }
+    void add(MeshRenderer& renderer);
+    void remove(MeshRenderer& renderer);
+    void add(ParticleSystem& particles);
+    void remove(ParticleSystem& particles);
     void add(ShadowBlob& blob) { blobs_.push_back(&blob); }
     void remove(ShadowBlob& blob) { std::erase(blobs_, &blob); }
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
-    const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
-    const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
+    const std::vector<MeshRenderer*>& meshRenderers() const;
+    const std::vector<ParticleSystem*>& particleSystems() const;
+    // The enabled ones whose object reacts to OnBecameInvisible, in the order
+    // they were enabled: all the visibility pass needs to test.
+    const std::vector<MeshRenderer*>& watchedMeshRenderers() const { return watchedMeshRenderers_; }
+    const std::vector<ParticleSystem*>& watchedParticleSystems() const { return watchedParticleSystems_; }
+    void watcherAttached(GameObject& object) override;
 
     SpriteBatch& sprites() { return sprites_; }
 
@@ -164,7 +172,7 @@ public:
 private:
     void buildDrawList();
     void buildPass(const Camera& camera, CameraPass& pass);
-    void chooseLights(const Vec3& eye, CameraPass& pass) const;
+    void chooseLights(const Vec3& eye, CameraPass& pass);
     bool mapsShadows(const DrawList& list) const;
     void buildShadowPass(DrawList& list);
     void addBlobs(std::vector<MeshInstance>& out) const;
@@ -172,8 +180,10 @@ private:
     World& world_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
-    std::vector<MeshRenderer*> meshRenderers_;
-    std::vector<ParticleSystem*> particleSystems_;
+    Registry<MeshRenderer> meshRenderers_;
+    Registry<ParticleSystem> particleSystems_;
+    std::vector<MeshRenderer*> watchedMeshRenderers_;
+    std::vector<ParticleSystem*> watchedParticleSystems_;
     std::vector<ShadowBlob*> blobs_;
     SpriteBatch sprites_;
     DrawList drawList_;
@@ -184,6 +194,15 @@ private:
     std::unique_ptr<GlRenderer> gl_;
     std::vector<SpriteVertex> spriteVertices_;
     std::vector<SpriteDraw> spriteDraws_;
+    // Scratch of the draw list, kept so a steady frame allocates nothing.
+    struct LightCandidate {
+        float score;
+        const Light* light;
+    };
+    std::unique_ptr<Batcher> batcher_;
+    std::vector<const Camera*> sortedCameras_;
+    std::vector<LightCandidate> lightCandidates_;
+    std::vector<MeshInstance> blobInstances_;
 };
 
 }  // namespace core

@@ -5,10 +5,20 @@
 
 namespace core {
 
+SpriteBatch::Layer& SpriteBatch::startLayer(int order, bool loose) {
+    if (layerCount_ == layers_.size()) layers_.emplace_back();
+    Layer& layer = layers_[layerCount_++];
+    layer.order = order;
+    layer.loose = loose;
+    layer.vertices.clear();
+    layer.textures.clear();
+    return layer;
+}
+
 void SpriteBatch::begin(int sortingOrder) {
     assert(openLayer_ < 0 && "SpriteBatch::begin without end");
-    layers_.push_back({sortingOrder, false, {}, {}});
-    openLayer_ = static_cast<int>(layers_.size()) - 1;
+    startLayer(sortingOrder, false);
+    openLayer_ = static_cast<int>(layerCount_) - 1;
 }
 
 void SpriteBatch::end() {
@@ -19,8 +29,8 @@ void SpriteBatch::end() {
 SpriteBatch::Layer& SpriteBatch::current() {
     if (openLayer_ >= 0) return layers_[static_cast<size_t>(openLayer_)];
     // Loose quads share one layer 0 per run of loose calls.
-    if (layers_.empty() || !layers_.back().loose) layers_.push_back({0, true, {}, {}});
-    return layers_.back();
+    if (layerCount_ == 0 || !layers_[layerCount_ - 1].loose) return startLayer(0, true);
+    return layers_[layerCount_ - 1];
 }
 
 void SpriteBatch::quad(const Rect& r, const Rect& uv, const Color& color, TextureId texture) {
@@ -74,10 +84,15 @@ void SpriteBatch::setWhiteHandle(uint32_t handle) { textures_[kWhiteTexture].han
 void SpriteBatch::build(std::vector<SpriteVertex>& vertices, std::vector<SpriteDraw>& draws) {
     vertices.clear();
     draws.clear();
-    std::vector<const Layer*> sorted;
-    for (const Layer& l : layers_) sorted.push_back(&l);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Layer* a, const Layer* b) { return a->order < b->order; });
-    for (const Layer* layer : sorted) {
+    // An insertion sort: stable, in place, and the layers are a few canvases.
+    sortedLayers_.clear();
+    for (size_t i = 0; i < layerCount_; ++i) {
+        const Layer* layer = &layers_[i];
+        auto at = sortedLayers_.end();
+        while (at != sortedLayers_.begin() && (*(at - 1))->order > layer->order) --at;
+        sortedLayers_.insert(at, layer);
+    }
+    for (const Layer* layer : sortedLayers_) {
         for (size_t q = 0; q < layer->textures.size(); ++q) {
             // Dead textures draw white rather than reading a freed GL name.
             TextureId texture = textureSize(layer->textures[q]).x > 0 ? layer->textures[q] : kWhiteTexture;
@@ -96,7 +111,7 @@ void SpriteBatch::clear() {
     lastDrawCalls_ = frameDrawCalls_;
     lastQuads_ = frameQuads_;
     frameDrawCalls_ = frameQuads_ = 0;
-    layers_.clear();
+    layerCount_ = 0;
     openLayer_ = -1;
 }
 

@@ -99,8 +99,12 @@ private:
         bool live = false;
     };
     Layer& current();
+    Layer& startLayer(int order, bool loose);
 
+    // Layers keep their buffers from frame to frame; the first layerCount_ are this frame's.
     std::vector<Layer> layers_;
+    size_t layerCount_ = 0;
+    std::vector<const Layer*> sortedLayers_;
     int openLayer_ = -1;
     std::vector<Texture> textures_{Texture{0, Vec2(1), true}};
     TextureBackend backend_;

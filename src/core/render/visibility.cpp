@@ -66,15 +66,18 @@ bool update(SeenState& state, const Bounds& box, const std::vector<Frustum>& fru
 void Visibility::visibility() {
     RenderSystem* renderer = world_.findSystem<RenderSystem>();
     if (!renderer) return;
-    std::vector<Frustum> frusta;
+    std::vector<Frustum>& frusta = frusta_;
+    frusta.clear();
     for (const Camera* camera : renderer->cameras()) frusta.push_back(camera->frustum());
 
     // Handlers may switch renderers off or spawn more, so deliver after the pass.
-    std::vector<Ref<GameObject>> left;
-    for (MeshRenderer* r : renderer->meshRenderers())
+    std::vector<Ref<GameObject>>& left = left_;
+    left.clear();
+    // A watcher destroyed on its own leaves its renderers listed until they go.
+    for (MeshRenderer* r : renderer->watchedMeshRenderers())
         if (r->gameObject().watchesVisibility() && update(r->seen, r->bounds(), frusta))
             left.emplace_back(&r->gameObject());
-    for (ParticleSystem* p : renderer->particleSystems())
+    for (ParticleSystem* p : renderer->watchedParticleSystems())
         if (p->gameObject().watchesVisibility() && update(p->seen, p->bounds(), frusta))
             left.emplace_back(&p->gameObject());
 

@@ -3,11 +3,14 @@
 // camera frusta, so headless runs and tests get OnBecameInvisible too.
 #include "core/objects/engine_system.hpp"
 #include "core/math/math.hpp"
+#include "core/objects/object.hpp"
 
 #include <array>
+#include <vector>
 
 namespace core {
 
+class GameObject;
 class World;
 
 // An axis-aligned box in world space.
@@ -44,6 +47,9 @@ public:
 
 private:
     World& world_;
+    // Kept between frames, so a steady frame allocates nothing.
+    std::vector<Frustum> frusta_;
+    std::vector<Ref<GameObject>> left_;
 };
 
 }  // namespace core

@@ -46,11 +46,16 @@ bool Ui::isRoot(const Canvas& canvas) const {
     return true;
 }
 
+void Ui::add(Canvas& canvas) { canvases_.add(canvas); }
+void Ui::remove(Canvas& canvas) { canvases_.remove(canvas); }
+void Ui::add(TextMesh& text) { textMeshes_.add(text); }
+void Ui::remove(TextMesh& text) { textMeshes_.remove(text); }
+
 void Ui::collect(const Mat4* viewProjection) {
     nodes_.clear();
     items_.clear();
     passes_.clear();
-    for (Canvas* canvas : canvases_) {
+    for (Canvas* canvas : canvases_.items()) {
         if (!isRoot(*canvas)) continue;
         Pass pass;
         pass.canvas = canvas;
@@ -276,7 +281,7 @@ void Ui::drawPass(const Pass& pass) {
 void Ui::drawTextMeshes(const Mat4& viewProjection) {
     SpriteBatch& batch = spriteBatch(world_);
     batch.begin(kWorldUiLayer);
-    for (const TextMesh* t : textMeshes_) {
+    for (const TextMesh* t : textMeshes_.items()) {
         const Camera* own = t->camera.get();
         const Mat4 cameraSpace = own && own->isActiveAndEnabled() ? own->viewProjectionMatrix() : viewProjection;
         painter_.setSpace(Affine2{}, cameraSpace * t->transform().localToWorldMatrix());

@@ -5,6 +5,7 @@
 // no GL, so headless runs press buttons exactly as a window does.
 #include "core/objects/engine_system.hpp"
 #include "core/objects/object.hpp"
+#include "core/objects/registry.hpp"
 #include "core/ui/ui_activity_indicator.hpp"
 #include "core/ui/ui_font.hpp"
 #include "core/ui/ui_layout.hpp"
@@ -38,10 +39,10 @@ public:
     ~Ui() override;
 
     // ---- Registry, kept by the components' OnEnable/OnDisable.
-    void add(Canvas& canvas) { canvases_.push_back(&canvas); }
-    void remove(Canvas& canvas) { std::erase(canvases_, &canvas); }
-    void add(TextMesh& text) { textMeshes_.push_back(&text); }
-    void remove(TextMesh& text) { std::erase(textMeshes_, &text); }
+    void add(Canvas& canvas);
+    void remove(Canvas& canvas);
+    void add(TextMesh& text);
+    void remove(TextMesh& text);
 
     // The object of the topmost raycast target of the screen-space canvases
     // under a window pixel; null when the pointer is over no UI.
@@ -125,8 +126,8 @@ private:
     void drawTextMeshes(const Mat4& viewProjection);
 
     World& world_;
-    std::vector<Canvas*> canvases_;
-    std::vector<TextMesh*> textMeshes_;
+    Registry<Canvas> canvases_;
+    Registry<TextMesh> textMeshes_;
     std::unique_ptr<FontAtlas> font_;
     TextureId atlasTexture_ = kWhiteTexture;
     uint64_t uploadedVersion_ = 0;

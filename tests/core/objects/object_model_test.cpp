@@ -143,6 +143,30 @@ TEST_F(ObjectModel, FindsOnlyActiveObjectsByTag) {
     EXPECT_EQ(world->Find("C"), c);
 }
 
+// The finders read lists kept as objects join, change tag and leave.
+TEST_F(ObjectModel, FindersFollowTagChangesAndDestruction) {
+    auto* a = world->createObject("A");
+    auto* b = world->createObject("B");
+    auto* c = world->createObject("C");
+    auto* pa = a->AddComponent<LifecycleProbe>();
+    auto* pc = c->AddComponent<LifecycleProbe>();
+    a->setTag("Player");
+    b->setTag("Player");
+    EXPECT_EQ(world->FindGameObjectsWithTag("Player"), (std::vector<core::GameObject*>{a, b}));
+    a->setTag("Untagged");
+    c->setTag("Player");
+    EXPECT_EQ(world->FindWithTag("Player"), b);
+    EXPECT_EQ(world->FindObjectsOfType<LifecycleProbe>(), (std::vector<LifecycleProbe*>{pa, pc}));
+    world->Destroy(b);
+    world->Destroy(pa);
+    world->step();
+    EXPECT_EQ(world->FindGameObjectsWithTag("Player"), (std::vector<core::GameObject*>{c}));
+    EXPECT_EQ(world->FindObjectOfType<LifecycleProbe>(), pc);
+    c->SetActive(false);
+    EXPECT_EQ(world->FindObjectOfType<LifecycleProbe>(), nullptr) << "inactive objects are not found";
+    EXPECT_EQ(world->FindWithTag("Player"), nullptr);
+}
+
 TEST_F(ObjectModel, GetComponentInChildrenSkipsInactiveUnlessAsked) {
     auto* root = world->createObject("Root");
     auto* hidden = world->createObject("Hidden", &root->transform);

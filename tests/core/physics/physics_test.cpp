@@ -383,6 +383,32 @@ TEST_F(PhysicsTest, RaySeesAMoveMadeByCodeBeforeTheNextStep) {
     EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
 }
 
+// Rays between steps bring in only what changed: the bodies the step moved,
+// and colliders that joined or were moved since; a shape's new size waits for
+// the step, as the fields promise.
+TEST_F(PhysicsTest, RayBetweenStepsSeesTheStepsMovesAndNewColliders) {
+    auto* faller = box("Faller", {0, 10, 0}, Vec3(1), false, Body::Dynamic);
+    world->stepFrames(30);
+    const float y = faller->transform.position().y;
+    ASSERT_LT(y, 9.5f);
+    core::RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({0, 50, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.gameObject(), faller);
+    EXPECT_NEAR(hit.distance, 50 - (y + 0.5f), 0.02f) << "at the pose the last step left it in";
+
+    auto* late = box("Late", {5, 0, 0});
+    ASSERT_TRUE(physics().raycast({5, 50, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.gameObject(), late);
+    EXPECT_NEAR(hit.distance, 49.5f, 0.02f);
+
+    late->GetComponent<core::BoxCollider>()->size = Vec3(1, 4, 1);
+    ASSERT_TRUE(physics().raycast({5, 50, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_NEAR(hit.distance, 49.5f, 0.02f) << "the old size until the step";
+    world->stepFrames(2);  // a physics step within two frames
+    ASSERT_TRUE(physics().raycast({5, 50, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_NEAR(hit.distance, 48, 0.02f);
+}
+
 TEST_F(PhysicsTest, ShapesTakeTheirSizeCentreAxisAndScale) {
     struct Case {
         const char* label;
