@@ -12,7 +12,6 @@
 #include "core/render/render_components.hpp"
 
 #include <array>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +38,7 @@ public:
     static inline core::Ref<playerCarControl> Static;
     static inline const core::ClassWideReset StaticReset{Static};
     // Called once the vehicle has died; the HUD sets it to end the run on screen.
-    static inline std::function<void()> died;
+    static inline void (*died)() = nullptr;
     static inline const core::ClassWideReset diedReset{died};
     int leftslots = 0;
     int rightslots = 0;
