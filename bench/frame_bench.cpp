@@ -8,9 +8,8 @@
 //   bench_frame growth SECONDS...          under callgrind: a dump at each given
 //                                          second of a highway autoplay run
 //   bench_frame teardown N                 loads and leaves a scene of N objects
-#include "frame_loop.hpp"
-
 #include "allocation_counter.hpp"
+#include "support/autoplay_run.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/physics/physics.hpp"
 #include "core/render/render_components.hpp"
@@ -46,7 +45,7 @@ int usage() {
 int speed(std::string_view scene, std::string_view modeName, double seconds) {
     const auto mode = GameMode::parse(modeName);
     if (!mode) return usage();
-    FrameLoop loop({.scene = std::string(scene), .mode = *mode});
+    bench_support::AutoplayRun loop(std::string(scene), 7, *mode);
     if (!loop.loaded) return 1;
     const auto start = Clock::now();
     loop.world->stepSeconds(seconds);
@@ -77,7 +76,7 @@ struct SteadyCount {
 // Frames that create or destroy an object allocate for it, and so does the
 // next, where the new components start; every other frame is steady and
 // should allocate nothing.
-SteadyCount allocationsOverSteadyFrames(FrameLoop& loop, int frames) {
+SteadyCount allocationsOverSteadyFrames(bench_support::AutoplayRun& loop, int frames) {
     SteadyCount count;
     bool changedBefore = true;
     for (int i = 0; i < frames * 20 && count.frames < frames; ++i) {
@@ -95,7 +94,7 @@ SteadyCount allocationsOverSteadyFrames(FrameLoop& loop, int frames) {
 }
 
 int allocations(std::string_view scene) {
-    FrameLoop loop({.scene = std::string(scene)});
+    bench_support::AutoplayRun loop{std::string(scene)};
     if (!loop.loaded) return 1;
     loop.world->stepSeconds(kWarmUpSeconds);
     const SteadyCount headless = allocationsOverSteadyFrames(loop, kSteadyFrames);
@@ -110,7 +109,7 @@ int allocations(std::string_view scene) {
 }
 
 int growth(int argc, char** argv) {
-    FrameLoop loop;
+    bench_support::AutoplayRun loop;
     if (!loop.loaded) return 1;
     int64_t frame = 0;
     for (int i = 0; i < argc; ++i) {
@@ -138,7 +137,7 @@ void buildScene(core::World& world, int objects) {
 }
 
 int teardown(int objects) {
-    FrameLoop loop({.scene = "sandbox", .autoplay = false});
+    bench_support::AutoplayRun loop{"sandbox"};
     if (!loop.loaded) return 1;
     auto start = Clock::now();
     buildScene(*loop.world, objects);

@@ -1,8 +1,9 @@
 #pragma once
-// A gameplay scene run headless under the autoplay driver, drawing nothing:
-// the frame loop the benchmarks time. The next run starts from the game's
-// declared class-wide values.
+// A gameplay scene run headless under the autoplay driver of its mode (the car
+// run unless told), drawing nothing: the frame loop the benchmarks time. The
+// next run starts from the game's declared class-wide values.
 #include "app/autoplay.hpp"
+#include "app/bike_autoplay.hpp"
 #include "app/game_systems.hpp"
 #include "core/engine/engine_systems.hpp"
 #include "core/objects/class_wide.hpp"
@@ -10,6 +11,7 @@
 #include "core/platform/log.hpp"
 #include "core/render/renderer.hpp"
 #include "core/store/settings_store.hpp"
+#include "legacy/game_mode.hpp"
 
 #include <memory>
 #include <string>
@@ -17,7 +19,8 @@
 namespace bench_support {
 
 struct AutoplayRun {
-    explicit AutoplayRun(const std::string& scene = "highWayGameplay", uint64_t driverSeed = 7) {
+    explicit AutoplayRun(const std::string& scene = "highWayGameplay", uint64_t driverSeed = 7,
+                         GameModes mode = GameModes::car) {
         store = core::SettingsStore::open(":memory:", log);
         core::WorldOptions options;
         options.autoplay = true;
@@ -25,7 +28,9 @@ struct AutoplayRun {
         core::installEngineSystems(*world);
         app::installGameSystems(*world);
         world->system<core::RenderSystem>().drawWhenHeadless = false;
-        driver = std::make_unique<AutoplayDriver>(*world, driverSeed);
+        GameMode::current = mode;
+        if (GameMode::ridesBike()) driver = std::make_unique<BikeAutoplayDriver>(*world);
+        else driver = std::make_unique<AutoplayDriver>(*world, driverSeed);
         world->input.setSource(driver.get());
         loaded = world->loadSceneNow(scene);
     }
@@ -40,7 +45,7 @@ struct AutoplayRun {
     core::Log log;
     std::unique_ptr<core::SettingsStore> store;
     std::unique_ptr<core::World> world;
-    std::unique_ptr<AutoplayDriver> driver;
+    std::unique_ptr<core::InputSource> driver;
     bool loaded = false;
 };
 
