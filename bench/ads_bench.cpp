@@ -7,6 +7,7 @@
 #include "ads/vast_ads.hpp"
 #include "app/autoplay.hpp"
 #include "app/game_systems.hpp"
+#include "core/engine/engine_systems.hpp"
 #include "core/net/http_system.hpp"
 #include "core/objects/assets.hpp"
 #include "core/objects/class_wide.hpp"
@@ -97,6 +98,7 @@ struct HighwayRun {
         core::WorldOptions options;
         options.autoplay = true;
         world = std::make_unique<core::World>(log, *store, options);
+        core::installEngineSystems(*world);
         app::installGameSystems(*world);
         world->system<core::RenderSystem>().drawWhenHeadless = false;
         driver = std::make_unique<AutoplayDriver>(*world, 7);
@@ -157,6 +159,7 @@ void KitMemoryWithEveryDisplayFilled(benchmark::State& state) {
         core::Log log;
         auto store = core::SettingsStore::open(":memory:", log);
         auto world = std::make_unique<core::World>(log, *store, core::WorldOptions{});
+        core::installEngineSystems(*world);
         app::installGameSystems(*world);
         world->system<core::RenderSystem>().drawWhenHeadless = false;
         world->stepFrames(2);

@@ -2,6 +2,7 @@
 // cost with the zombies the run spawns, and with ten times as many alive.
 #include "app/autoplay.hpp"
 #include "app/game_systems.hpp"
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/class_wide.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
@@ -24,6 +25,7 @@ struct Run {
         core::WorldOptions options;
         options.autoplay = true;
         world = std::make_unique<core::World>(log, *store, options);
+        core::installEngineSystems(*world);
         app::installGameSystems(*world);
         world->system<core::RenderSystem>().drawWhenHeadless = false;
         driver = std::make_unique<AutoplayDriver>(*world, 7);

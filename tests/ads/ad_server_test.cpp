@@ -3,7 +3,7 @@
 #include "ads/vast_ads.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "ads/kestra_sdk.hpp"
 #include "core/audio/audio.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/ui/ui_system.hpp"
 #include "legacy/game_manager.hpp"
 #include "legacy/level_manager.hpp"
