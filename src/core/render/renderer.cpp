@@ -2,6 +2,7 @@
 
 #include "core/objects/game_object.hpp"
 #include "core/render/gl_renderer.hpp"
+#include "core/render/light_pictures.hpp"
 #include "core/render/render_components.hpp"
 #include "core/render/shadows.hpp"
 #include "core/store/settings_store.hpp"
@@ -37,12 +38,12 @@ bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0;
 
 }  // namespace
 
-enum class BatchLayer : uint8_t { Opaque, Decal, Transparent };
+enum class BatchLayer : uint8_t { Opaque, Decal, Glow, Transparent };
 
 // Collects instances by mesh, texture and the shading they need; opaque
-// batches come first, then decals, then transparent ones, each layer in the
-// order its batches first appeared. Buckets keep their buffers from pass to
-// pass, so a steady frame allocates nothing.
+// batches come first, then decals, glows, then transparent ones, each layer in
+// the order its batches first appeared. Buckets keep their buffers from pass
+// to pass, so a steady frame allocates nothing.
 class Batcher {
 public:
     void add(MeshKind mesh, TextureId texture, BatchLayer layer, const MeshInstance& instance) {
@@ -62,7 +63,7 @@ public:
     // pixels; blended ones far to near, so they layer correctly.
     void flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
         auto distance = [&eye](const MeshInstance& i) { return glm::distance2(Vec3(i.model[3]), eye); };
-        for (BatchLayer layer : {BatchLayer::Opaque, BatchLayer::Decal, BatchLayer::Transparent})
+        for (BatchLayer layer : {BatchLayer::Opaque, BatchLayer::Decal, BatchLayer::Glow, BatchLayer::Transparent})
             for (uint32_t index : used_) {
                 Bucket& b = buckets_[index];
                 if (b.key.layer != layer) continue;
@@ -70,8 +71,9 @@ public:
                 std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
                     return farFirst ? distance(x) > distance(y) : distance(x) < distance(y);
                 });
-                batches.push_back({b.key.mesh, b.key.texture, farFirst, layer == BatchLayer::Decal, b.key.mirrored,
-                                   b.key.pointLit, static_cast<uint32_t>(instances.size()),
+                const bool glow = layer == BatchLayer::Glow;
+                batches.push_back({b.key.mesh, b.key.texture, farFirst, layer == BatchLayer::Decal || glow, glow,
+                                   b.key.mirrored, b.key.pointLit, static_cast<uint32_t>(instances.size()),
                                    static_cast<uint32_t>(b.instances.size())});
                 instances.insert(instances.end(), b.instances.begin(), b.instances.end());
                 b.instances.clear();
@@ -95,6 +97,33 @@ private:
     std::vector<Bucket> buckets_;
     std::vector<uint32_t> used_;  // this pass's buckets, in the order they first appeared
 };
+
+namespace {
+
+// Flat on the ground below each pool, turned with its object; a beam reaches
+// forward from the object, a pool is centred on it.
+void addLightPools(const std::vector<LightPool*>& pools, TextureId beam, TextureId round, const Frustum& frustum,
+                   Batcher& batcher) {
+    constexpr float kLift = 0.014f;   // above road paint and blobs
+    constexpr float kPlaneSide = 10;  // the plane mesh's side
+    for (const LightPool* pool : pools) {
+        const Transform& t = pool->transform();
+        const Vec3 p = t.position();
+        const Vec3 facing = t.forward();
+        const float yaw = std::atan2(facing.x, facing.z);
+        const float reach = pool->shape == LightPoolShape::Beam ? 0.5f * pool->size.y : 0.0f;
+        Mat4 model = glm::rotate(glm::translate(Mat4(1.0f), {p.x, pool->groundHeight + kLift, p.z}), yaw, kUp);
+        model = glm::translate(model, {0, 0, reach});
+        const Vec3 centre(model[3]);
+        const float radius = 0.5f * glm::length(pool->size);
+        if (!frustum.intersects(Bounds{centre, Vec3(radius, 0.05f, radius)})) continue;
+        model = glm::scale(model, {pool->size.x / kPlaneSide, 1, pool->size.y / kPlaneSide});
+        const Vec3 light = rgb(pool->color, std::clamp(pool->intensity, 0.0f, 1.0f));
+        batcher.add(MeshKind::Plane, pool->shape == LightPoolShape::Beam ? beam : round, BatchLayer::Glow, {model, Vec4(light, 1), 1, Vec4(-1)});
+    }
+}
+
+}  // namespace
 
 RenderSystem::RenderSystem(World& world)
     : keepLastFrame(world.options().devBuild), world_(world), batcher_(std::make_unique<Batcher>()) {
@@ -306,8 +335,17 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
                 batcher.add(MeshKind::Cylinder, kWhiteTexture, BatchLayer::Transparent, blob);
         }
     }
+    if (!pools_.empty() && !sunCastsShadows(drawList_.sunColor))
+        addLightPools(pools_, poolTexture(LightPoolShape::Beam), poolTexture(LightPoolShape::Pool), frustum, batcher);
     batcher.flush(pass.position, drawList_.instances, pass.batches);
 }
+
+TextureId RenderSystem::poolTexture(LightPoolShape shape) {
+    TextureId& id = shape == LightPoolShape::Beam ? beamTexture_ : poolTexture_;
+    if (id == kWhiteTexture) id = sprites_.createTexture(shape == LightPoolShape::Beam ? beamPicture() : poolPicture());
+    return id;
+}
+
 
 bool RenderSystem::mapsShadows(const DrawList& list) const {
     return shadowQuality == ShadowQuality::Mapped && sunCastsShadows(list.sunColor) && Camera::main(world_);
