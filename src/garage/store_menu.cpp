@@ -9,6 +9,8 @@
 #include "garage/purchase.hpp"
 #include "persistence/keys.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 
 DM_REGISTER_COMPONENT(StoreMenu);
@@ -45,7 +47,7 @@ void StoreMenu::Update() {
     const core::SettingsStore& store = world().store();
     setText(Nitrous1cost_text, std::to_string(garage::nitrousPrice(store, 0)));
     // Vehicle 1's price is shown with one leading blank, the others without.
-    setText(Nitrous2cost_text, " " + std::to_string(garage::nitrousPrice(store, 1)));
+    setText(Nitrous2cost_text, fmt::format(" {}", garage::nitrousPrice(store, 1)));
     setText(Nitrous3cost_text, std::to_string(garage::nitrousPrice(store, 2)));
     // A developer key, like the wallets' own: a player's stray key must not
     // erase all progress. It belongs to the store screen, so only while it shows.
