@@ -225,4 +225,13 @@ void ParticleSystem::describe(Describe<ParticleSystem>& d) {
         .method("enableEmission", &ParticleSystem::enableEmission);
 
 }
+
+void LightPool::describe(Describe<LightPool>& d) {
+    d.field("shape", &LightPool::shape)
+        .field("color", &LightPool::color)
+        .field("intensity", &LightPool::intensity)
+        .field("size", &LightPool::size)
+        .field("groundHeight", &LightPool::groundHeight);
+
+}
 }  // namespace core

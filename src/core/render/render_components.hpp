@@ -143,14 +143,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("shape", &LightPool::shape)
-            .field("color", &LightPool::color)
-            .field("intensity", &LightPool::intensity)
-            .field("size", &LightPool::size)
-            .field("groundHeight", &LightPool::groundHeight);
-    }
+    static void describe(Describe<LightPool>& d);
 };
 
 // Simple CPU particles in world space, emitted from the object along its +z
