@@ -1,12 +1,14 @@
 // The ad kit's cost to the game: frame times of a highway run while ten ad
 // downloads crawl in from a slow local server, against the same run with
 // none; and the memory the kit holds with every display filled.
+#include "support/autoplay_run.hpp"
+
 #include "ads/cross_promo.hpp"
 #include "ads/kestra_sdk.hpp"
 #include "ads/primary_native_ad_panel.hpp"
 #include "ads/vast_ads.hpp"
-#include "app/autoplay.hpp"
 #include "app/game_systems.hpp"
+#include "core/engine/engine_systems.hpp"
 #include "core/net/http_system.hpp"
 #include "core/objects/assets.hpp"
 #include "core/objects/class_wide.hpp"
@@ -91,37 +93,13 @@ struct SlowServer {
     int port = 0;
 };
 
-struct HighwayRun {
-    HighwayRun() {
-        store = core::SettingsStore::open(":memory:", log);
-        core::WorldOptions options;
-        options.autoplay = true;
-        world = std::make_unique<core::World>(log, *store, options);
-        app::installGameSystems(*world);
-        world->system<core::RenderSystem>().drawWhenHeadless = false;
-        driver = std::make_unique<AutoplayDriver>(*world, 7);
-        world->input.setSource(driver.get());
-        loaded = world->loadSceneNow("highWayGameplay");
-    }
-    ~HighwayRun() {
-        driver.reset();
-        world.reset();
-        core::resetClassWideValues();
-    }
-    core::Log log;
-    std::unique_ptr<core::SettingsStore> store;
-    std::unique_ptr<core::World> world;
-    std::unique_ptr<AutoplayDriver> driver;
-    bool loaded = false;
-};
-
 // Frame wall times of the run, with `downloads` ad requests kept in flight
 // against the slow server through the game's HTTP client and ad clients.
 void FrameWithSlowDownloads(benchmark::State& state) {
     setenv("no_proxy", "127.0.0.1", 1);
     const int downloads = static_cast<int>(state.range(0));
     SlowServer slow;
-    HighwayRun run;
+    bench_support::AutoplayRun run;
     if (!run.loaded) return state.SkipWithError("highWayGameplay does not load");
     core::World& world = *run.world;
     AdHost host(world, world.system<core::HttpSystem>().http());
@@ -157,6 +135,7 @@ void KitMemoryWithEveryDisplayFilled(benchmark::State& state) {
         core::Log log;
         auto store = core::SettingsStore::open(":memory:", log);
         auto world = std::make_unique<core::World>(log, *store, core::WorldOptions{});
+        core::installEngineSystems(*world);
         app::installGameSystems(*world);
         world->system<core::RenderSystem>().drawWhenHeadless = false;
         world->stepFrames(2);

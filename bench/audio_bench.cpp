@@ -1,5 +1,6 @@
 // Sound: synthesising every clip of assets/sounds.json (start-up budget:
 // 100 ms in release), and the per-frame bookkeeping of playing sources.
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/assets.hpp"
 #include "core/audio/audio.hpp"
 #include "core/objects/game_object.hpp"
@@ -43,6 +44,7 @@ void BM_FrameWithPlayingSources(benchmark::State& state) {
     core::Log log;
     auto store = core::SettingsStore::open(":memory:", log);
     core::World world(log, *store);
+    core::installEngineSystems(world);
     const core::AudioClip* shot = world.system<core::Audio>().clip("Bullet1");
     std::vector<core::AudioSource*> sources;
     for (int64_t i = 0; i < state.range(0); ++i) {

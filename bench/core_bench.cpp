@@ -1,4 +1,5 @@
 // Engine object model: Update dispatch, Instantiate/Destroy, steady-state allocations.
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/assets.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/platform/log.hpp"
@@ -28,7 +29,9 @@ public:
 };
 
 struct Fixture {
-    Fixture() : store(core::SettingsStore::open(":memory:", log)), world(log, *store, options()) {}
+    Fixture() : store(core::SettingsStore::open(":memory:", log)), world(log, *store, options()) {
+        core::installEngineSystems(world);
+    }
     static core::WorldOptions options() {
         core::WorldOptions o;
         o.assetDir = assetDir().string();

@@ -2,6 +2,7 @@
 // volumes over a ground: the engine layer (scene sync, step, write-back,
 // contact pairing and delivery) against a bare Bullet world of the same bodies.
 // The allocations counter is per step and should read 0 in steady state.
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/platform/log.hpp"
 #include "core/physics/physics.hpp"
@@ -60,6 +61,7 @@ void EngineStep(benchmark::State& state) {
     core::Log log;
     auto store = core::SettingsStore::open(":memory:", log);
     core::World world(log, *store);
+    core::installEngineSystems(world);
     auto* ground = world.createObject("Ground");
     ground->transform.setPosition({0, -0.5f, 0});
     ground->AddComponent<core::BoxCollider>()->size = {80, 1, 80};

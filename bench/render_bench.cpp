@@ -1,6 +1,7 @@
 // Frame time of the sandbox scene filled to N renderers, drawn into a real
 // window: run under `xvfb-run -a` (Mesa's software rasteriser). Reports the
 // median and 95th-percentile frame and the draw calls per frame.
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/platform/log.hpp"
 #include "core/render/render_components.hpp"
@@ -56,6 +57,7 @@ void sandboxFrame(benchmark::State& state, bool withWindow) {
     core::WorldOptions options;
     options.headless = !withWindow;
     core::World world(log, *store, options);
+    core::installEngineSystems(world);
     if (window && !world.system<core::RenderSystem>().attachWindow(*window)) {
         state.SkipWithError("no GL renderer");
         return;

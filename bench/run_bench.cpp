@@ -1,13 +1,8 @@
 // A whole run of "highWayGameplay" under the autoplay driver, headless: frame
 // cost with the zombies the run spawns, and with ten times as many alive.
-#include "app/autoplay.hpp"
-#include "app/game_systems.hpp"
-#include "core/objects/class_wide.hpp"
+#include "support/autoplay_run.hpp"
+
 #include "core/objects/game_object.hpp"
-#include "core/objects/world.hpp"
-#include "core/platform/log.hpp"
-#include "core/render/renderer.hpp"
-#include "core/store/settings_store.hpp"
 #include "run/game_controller.hpp"
 #include "zombies/normal_zombie_controller.hpp"
 #include "zombies/smart_zombie_controller.hpp"
@@ -18,24 +13,8 @@
 
 namespace {
 
-struct Run {
-    explicit Run(int zombieFactor) : factor(zombieFactor) {
-        store = core::SettingsStore::open(":memory:", log);
-        core::WorldOptions options;
-        options.autoplay = true;
-        world = std::make_unique<core::World>(log, *store, options);
-        app::installGameSystems(*world);
-        world->system<core::RenderSystem>().drawWhenHeadless = false;
-        driver = std::make_unique<AutoplayDriver>(*world, 7);
-        world->input.setSource(driver.get());
-        loaded = world->loadSceneNow("highWayGameplay");
-    }
-    // The next run starts from the game's declared class-wide values.
-    ~Run() {
-        driver.reset();
-        world.reset();
-        core::resetClassWideValues();
-    }
+struct Run : bench_support::AutoplayRun {
+    explicit Run(int zombieFactor) : factor(zombieFactor) {}
 
     // Each zombie the run spawns brings factor - 1 copies of its kind beside it.
     void multiplyNewZombies() {
@@ -63,12 +42,7 @@ struct Run {
     }
 
     int factor;
-    core::Log log;
-    std::unique_ptr<core::SettingsStore> store;
-    std::unique_ptr<core::World> world;
-    std::unique_ptr<AutoplayDriver> driver;
     std::set<uint32_t> seen;
-    bool loaded = false;
 };
 
 void RunFrame(benchmark::State& state) {

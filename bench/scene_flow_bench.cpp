@@ -2,6 +2,7 @@
 // background parse, the switch (the menu torn down, the scene built) and the
 // scene's first frame, without the loading bar's fill that the menu waits for.
 #include "app/game_systems.hpp"
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/class_wide.hpp"
 #include "core/objects/world.hpp"
 #include "core/platform/log.hpp"
@@ -25,6 +26,7 @@ void MenuToGameplay(benchmark::State& state) {
         core::Log log;
         auto store = core::SettingsStore::open(":memory:", log);
         auto world = std::make_unique<core::World>(log, *store);
+        core::installEngineSystems(*world);
         app::installGameSystems(*world);
         world->loadSceneNow("MainMenu");
         world->stepFrames(5);

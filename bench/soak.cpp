@@ -7,6 +7,7 @@
 #include "app/autoplay.hpp"
 #include "app/frame_stats.hpp"
 #include "app/game_systems.hpp"
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/world.hpp"
 #include "core/platform/log.hpp"
 #include "core/render/renderer.hpp"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     options.autoplay = true;
     options.seed = seed;
     core::World world(log, *store, options);
+    core::installEngineSystems(world);
     app::installGameSystems(world);
     world.system<core::RenderSystem>().drawWhenHeadless = false;
 

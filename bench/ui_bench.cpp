@@ -1,5 +1,6 @@
 // A HUD-sized canvas of 200 texts and images, headless: the frame's UI cost
 // and its draw calls as the sprite batch counts them (target: at most 10).
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/platform/log.hpp"
 #include "core/store/settings_store.hpp"
@@ -24,6 +25,7 @@ struct HudWorld {
     HudWorld() {
         store = core::SettingsStore::open(":memory:", log);
         world = std::make_unique<core::World>(log, *store);
+        core::installEngineSystems(*world);
         core::GameObject* canvas = world->createObject("Canvas");
         canvas->AddComponent<core::Canvas>();
         for (int i = 0; i < kRows; ++i) {

@@ -3,8 +3,19 @@
 // -max_total_time=N it then keeps going for N seconds on mutated copies of
 // those inputs (byte flips, cuts, repeats, splices and tokens the loaders
 // care about): a plain fuzzer, so CI without clang still explores a little.
-// A crash writes the input that caused it to ./crash-standalone.
+// Built with the sanitizers, a crash writes the input that caused it to
+// ./crash-standalone; a plain build (a packager's) has no hook to do it.
+#if defined(__SANITIZE_ADDRESS__)
+#define DM_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DM_SANITIZER_HOOKS 1
+#endif
+#endif
+
+#ifdef DM_SANITIZER_HOOKS
 #include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <chrono>
 #include <cstddef>
@@ -28,12 +39,14 @@ using Bytes = std::vector<uint8_t>;
 
 const Bytes* gCurrent = nullptr;
 
+#ifdef DM_SANITIZER_HOOKS
 void saveCurrent() {
     if (!gCurrent) return;
     std::ofstream("crash-standalone", std::ios::binary)
         .write(reinterpret_cast<const char*>(gCurrent->data()), static_cast<std::streamsize>(gCurrent->size()));
     std::fprintf(stderr, "standalone driver: the input is in ./crash-standalone\n");
 }
+#endif
 
 void run(const Bytes& input) {
     gCurrent = &input;
@@ -126,7 +139,9 @@ int main(int argc, char** argv) {
             corpus.push_back(readFile(path));
         }
     }
+#ifdef DM_SANITIZER_HOOKS
     __sanitizer_set_death_callback(saveCurrent);
+#endif
     for (const Bytes& input : corpus) run(input);
     size_t mutated = 0;
     if (seconds > 0 && !corpus.empty()) {

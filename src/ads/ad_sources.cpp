@@ -1,7 +1,7 @@
 #include "ads/ad_sources.hpp"
 
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 
 #include <filesystem>
 

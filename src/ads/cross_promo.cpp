@@ -6,7 +6,7 @@
 #include "core/net/http_system.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/ui/text.hpp"
 #include "core/ui/ui_canvas.hpp"
 #include "core/ui/ui_image.hpp"

@@ -4,7 +4,7 @@
 #include "core/net/http_system.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 
 #include <ctime>
 #include <fmt/format.h>

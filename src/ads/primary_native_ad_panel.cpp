@@ -3,7 +3,7 @@
 #include "ads/openrtb_native.hpp"
 #include "core/net/http_system.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/ui/ui_image.hpp"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "ads/promo_feed.hpp"
 
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 
 #include <fmt/format.h>
 

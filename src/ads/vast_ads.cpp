@@ -2,7 +2,7 @@
 
 #include "ads/ad_address.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 
 void AdHost::click(const VastAd& ad, std::string_view source) {
     tell("ad_clicked", source);

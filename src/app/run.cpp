@@ -8,12 +8,13 @@
 #include "app/launch_clock.hpp"
 #include "app/player_settings.hpp"
 #include "core/audio/audio.hpp"
+#include "core/engine/engine_systems.hpp"
 #include "core/input/sdl_input.hpp"
 #include "core/objects/asset_names.hpp"
 #include "core/objects/assets.hpp"
 #include "core/objects/report.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/platform/json_text.hpp"
 #include "core/platform/window.hpp"
 #include "core/render/renderer.hpp"
@@ -310,6 +311,7 @@ int run(const Options& options) {
     clock.mark("window");
 
     core::World world(log, store, worldOptionsOf(options, headless));
+    core::installEngineSystems(world);
     installGameSystems(world);
     configureRendering(options, window.get(), world);
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;

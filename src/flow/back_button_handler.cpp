@@ -2,7 +2,7 @@
 
 #include "core/objects/load_context.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "flow/panels.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "flow/main_menu2.hpp"
 
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "flow/menu_sounds.hpp"
 #include "flow/panels.hpp"
 

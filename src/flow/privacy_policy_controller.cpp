@@ -1,7 +1,7 @@
 #include "flow/privacy_policy_controller.hpp"
 
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "persistence/keys.hpp"
 
 DM_REGISTER_COMPONENT(PrivacyPolicyController);

@@ -2,7 +2,7 @@
 
 #include "core/animation/tween_ui.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/ui/ui_canvas.hpp"
 #include "core/ui/ui_system.hpp"
 #include "flow/menu_keys.hpp"

@@ -2,7 +2,7 @@
 
 #include "ads/kestra_sdk.hpp"
 #include "core/audio/audio.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/store/settings_store.hpp"
 #include "core/ui/ui_image.hpp"
 #include "core/objects/world.hpp"
@@ -86,6 +86,9 @@ void Tovik_IngameUiControl::OnEnable() { setActiveIfSet(HudMenu, false); }
 
 void Tovik_IngameUiControl::Start() {
     Static = this;
+    playerCarControl::died = [] {
+        if (Tovik_IngameUiControl* hud = Static.get()) hud->GameEnd();
+    };
     readNitrousCharges();
     showBestDistance();
 }

@@ -2,7 +2,7 @@
 
 #include "ads/kestra_sdk.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/ui/ui_system.hpp"
 #include "flow/panels.hpp"
 #include "persistence/preferences.hpp"

@@ -1,7 +1,7 @@
 #include "legacy/ui_control.hpp"
 
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "legacy/bike_camera.hpp"
 #include "legacy/bike_selection.hpp"
 #include "legacy/game_play_controller.hpp"

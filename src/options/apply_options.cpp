@@ -2,7 +2,7 @@
 
 #include "core/audio/audio.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/platform/window.hpp"
 #include "core/render/renderer.hpp"
 #include "core/ui/ui_system.hpp"

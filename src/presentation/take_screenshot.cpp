@@ -1,6 +1,6 @@
 #include "presentation/take_screenshot.hpp"
 
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/render/renderer.hpp"
 #include "core/render/screenshot.hpp"
 #include "core/objects/world.hpp"

@@ -2,7 +2,7 @@
 
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 
 namespace {
 

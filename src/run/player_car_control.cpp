@@ -3,7 +3,6 @@
 #include "core/objects/game_object.hpp"
 #include "core/objects/tag.hpp"
 #include "core/objects/world.hpp"
-#include "hud/ingame_ui_control.hpp"
 #include "run/camera_rig.hpp"
 #include "run/game_controller.hpp"
 #include "run/input_controller.hpp"
@@ -150,7 +149,7 @@ void playerCarControl::runDeathSequence() {
     if (GameController* controller = GameController::Static.get())
         controller->CreateExplosion(transform().position(), transform().rotation());
     PlayerCamera::currentCamState = CameraStates::gameEnd;
-    if (Tovik_IngameUiControl* hud = Tovik_IngameUiControl::Static.get()) hud->GameEnd();
+    if (died) died();
     if (SoundController2* sound = SoundController2::Static.get())
         if (core::AudioSource* booster = sound->Booster.get()) booster->volume = 0;
     turnSpeed = carSpeed = wheelSpeed = steerAngle = 0;

@@ -37,6 +37,9 @@ public:
     static inline const core::ClassWideReset isDoubleSpeedReset{isDoubleSpeed};
     static inline core::Ref<playerCarControl> Static;
     static inline const core::ClassWideReset StaticReset{Static};
+    // Called once the vehicle has died; the HUD sets it to end the run on screen.
+    static inline void (*died)() = nullptr;
+    static inline const core::ClassWideReset diedReset{died};
     int leftslots = 0;
     int rightslots = 0;
     core::Ref<core::GameObject> camTarget;

@@ -3,22 +3,16 @@
 #include "ads/vast_ads.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
+#include "support/local_server.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -29,29 +23,10 @@ std::string fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Lets a handler hold its answer until tear-down.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        condition_.wait_for(lock, 10s, [&] { return open_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        condition_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool open_ = false;
-};
-
 class AdServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("no_proxy", "127.0.0.1", 1);
+        httplib::Server& server = local.server;
         const std::string picture = fileBytes(std::string(DM_ASSET_DIR) + "/ads/creatives/house_interstitial.png");
         server.Get("/vast/house.xml", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(vastDocument(), "application/xml");
@@ -84,19 +59,12 @@ protected:
             res.set_content("", "text/plain");
         });
         server.Post("/collect-broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-        port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        serverThread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
+        ASSERT_TRUE(local.start());
     }
+    // Before the counters the handlers write go.
+    void TearDown() override { local.stop(); }
 
-    void TearDown() override {
-        stall.open();
-        server.stop();
-        serverThread.join();
-    }
-
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string base() const { return local.address(""); }
 
     std::string vastDocument() const {
         return R"(<VAST version="4.1"><Ad id="house"><InLine><Impression><![CDATA[)" + base() +
@@ -119,10 +87,8 @@ protected:
         }
     }
 
-    httplib::Server server;
-    std::thread serverThread;
-    int port = 0;
-    Gate stall;
+    testing_support::LocalServer local;
+    testing_support::Gate& stall = local.gate();
     std::atomic<int> impressions{0}, clicks{0};
     std::mutex postsMutex;
     std::vector<std::string> posts;
@@ -204,19 +170,8 @@ TEST_F(AdServerTest, ServerFaultsEndTheLoadWithOneLineAndNothingToShow) {
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string address = base() + c.path;
-        if (c.path.empty()) {
-            // A port that was just free: bound and closed again.
-            int s = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            socklen_t length = sizeof a;
-            getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-            close(s);
-            address = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/vast/x.xml";
-        }
+        const testing_support::RefusingPort refusing;
+        const std::string address = c.path.empty() ? refusing.address("/vast/x.xml") : base() + c.path;
         testing_support::TestWorld world;
         core::HttpLimits limits;
         limits.textTimeout = 300ms;

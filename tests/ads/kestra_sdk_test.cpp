@@ -1,7 +1,7 @@
 #include "scripted_ads.hpp"
 
 #include "core/objects/report.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "core/input/input.hpp"
 #include "core/objects/game_object.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "flow/back_button_handler.hpp"
 
 #include <gtest/gtest.h>

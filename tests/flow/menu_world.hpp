@@ -6,7 +6,7 @@
 #include "core/input/input.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/transform.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/store/settings_store.hpp"
 #include "core/ui/ui_button.hpp"
 #include "core/ui/ui_system.hpp"

@@ -1,6 +1,6 @@
 #include "hud/ingame_ui_control.hpp"
 
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "hud/hud_buttons.hpp"
 #include "hud/round_half_even.hpp"
 #include "hud_scene.hpp"

@@ -2,7 +2,7 @@
 #include "support/test_world.hpp"
 
 #include "core/objects/game_object.hpp"
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 #include "core/render/render_components.hpp"
 #include "core/ui/ui_system.hpp"
 #include "flow/back_button_handler.hpp"

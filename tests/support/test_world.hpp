@@ -3,6 +3,7 @@
 // `storePath`) and a captured log, for behaviour tests. It leaves the class-wide values of the
 // game as declared, for the next test.
 #include "app/game_systems.hpp"
+#include "core/engine/engine_systems.hpp"
 #include "core/objects/class_wide.hpp"
 #include "core/platform/log.hpp"
 #include "core/store/settings_store.hpp"
@@ -18,6 +19,7 @@ struct TestWorld {
         log.addSink(capture);
         store = core::SettingsStore::open(storePath, log);
         world = std::make_unique<core::World>(log, *store, options);
+        core::installEngineSystems(*world);
         app::installGameSystems(*world);
     }
     ~TestWorld() {

@@ -111,7 +111,8 @@ struct Audio::Synthesis {
     std::jthread worker;
 };
 
-Audio::~Audio() = default;
+// The device mixes from the clips' samples on a thread of its own: it goes first.
+Audio::~Audio() { backend_.reset(); }
 
 bool Audio::hasDevice() const { return backend_->hasDevice(); }
 

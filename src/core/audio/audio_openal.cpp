@@ -1,108 +1,99 @@
 #include "core/audio/audio.hpp"
 #include "core/audio/audio_backend.hpp"
+#include "core/audio/mixer.hpp"
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
-#include <unordered_map>
+#include <thread>
+#include <vector>
 
 namespace core {
 
 namespace {
 
-constexpr size_t kVoices = 32;
-constexpr float kLowestPitch = 0.01f;  // OpenAL refuses 0
+constexpr int kFallbackRate = 44100;
+constexpr size_t kBuffers = 4;
+constexpr size_t kFramesPerBuffer = 512;  // four of them: about 46 ms between a shot and its sound
+constexpr auto kPollEvery = std::chrono::milliseconds(4);
 
+// One stereo stream fed from our own mixer on a thread of its own, so a long
+// frame never starves the device and the mix is ours to limit.
 class OpenAlAudio final : public AudioBackend {
 public:
-    OpenAlAudio(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
-        alGenSources(static_cast<ALsizei>(kVoices), sources_.data());
+    OpenAlAudio(ALCdevice* device, ALCcontext* context, int sampleRate)
+        : device_(device), context_(context), mixer_(sampleRate) {
+        alGenSources(1, &source_);
+        alGenBuffers(static_cast<ALsizei>(kBuffers), buffers_.data());
+        if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(source_, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        for (ALuint buffer : buffers_) fill(buffer);
+        alSourceQueueBuffers(source_, static_cast<ALsizei>(kBuffers), buffers_.data());
+        alSourcePlay(source_);
+        streamer_ = std::jthread([this](std::stop_token stop) { stream(stop); });
     }
     ~OpenAlAudio() override {
-        for (size_t i = 0; i < kVoices; ++i) stop(static_cast<int>(i));
-        alDeleteSources(static_cast<ALsizei>(kVoices), sources_.data());
-        for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer);
+        streamer_ = {};
+        alSourceStop(source_);
+        alSourcei(source_, AL_BUFFER, 0);
+        alDeleteSources(1, &source_);
+        alDeleteBuffers(static_cast<ALsizei>(kBuffers), buffers_.data());
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
         alcCloseDevice(device_);
     }
 
     bool hasDevice() const override { return true; }
+    // The mixer reads the clip's own samples.
+    void addClip(const AudioClip&) override {}
+    int start(const AudioClip& clip, float offset, bool loop) override { return mixer_.start(clip, offset, loop); }
+    void set(int voice, float gain, float pitch, bool loop) override { mixer_.set(voice, gain, pitch, loop); }
+    void stop(int voice) override { mixer_.stop(voice); }
+    void setPaused(bool paused) override { mixer_.setPaused(paused); }
+    void setMasterGain(float gain) override { mixer_.setMasterGain(gain); }
 
-    void addClip(const AudioClip& clip) override {
-        std::vector<int16_t> pcm(clip.samples.size());
-        std::transform(clip.samples.begin(), clip.samples.end(), pcm.begin(),
-                       [](float s) { return static_cast<int16_t>(std::clamp(s, -1.0f, 1.0f) * 32767.0f); });
-        ALuint buffer = 0;
-        alGenBuffers(1, &buffer);
-        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-                     clip.sampleRate);
-        buffers_[&clip] = buffer;
+private:
+    void fill(ALuint buffer) {
+        mixer_.render(mono_);
+        for (size_t i = 0; i < kFramesPerBuffer; ++i) {
+            const auto s = static_cast<int16_t>(std::clamp(mono_[i], -1.0f, 1.0f) * 32767.0f);
+            stereo_[2 * i] = s;
+            stereo_[2 * i + 1] = s;
+        }
+        alBufferData(buffer, AL_FORMAT_STEREO16, stereo_.data(), static_cast<ALsizei>(sizeof(stereo_)),
+                     mixer_.sampleRate());
     }
 
-    int start(const AudioClip& clip, float offset, bool loop) override {
-        auto buffer = buffers_.find(&clip);
-        auto free = std::find(busy_.begin(), busy_.end(), false);
-        if (buffer == buffers_.end() || free == busy_.end()) return -1;
-        const size_t voice = static_cast<size_t>(free - busy_.begin());
-        const ALuint source = sources_[voice];
-        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer->second));
-        alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        alSourcef(source, AL_SEC_OFFSET, offset);
-        alSourcePlay(source);
-        if (paused_) alSourcePause(source);
-        busy_[voice] = true;
-        return static_cast<int>(voice);
-    }
-
-    void set(int voice, float gain, float pitch, bool loop) override {
-        const ALuint source = sources_[static_cast<size_t>(voice)];
-        alSourcef(source, AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
-        alSourcef(source, AL_PITCH, std::max(pitch, kLowestPitch));
-        alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    }
-
-    void stop(int voice) override {
-        const size_t i = static_cast<size_t>(voice);
-        if (voice < 0 || i >= kVoices || !busy_[i]) return;
-        alSourceStop(sources_[i]);
-        alSourcei(sources_[i], AL_BUFFER, 0);
-        busy_[i] = false;
-    }
-
-    void setPaused(bool paused) override {
-        if (paused == paused_) return;
-        paused_ = paused;
-        for (size_t i = 0; i < kVoices; ++i) {
-            if (!busy_[i]) continue;
-            if (paused) {
-                alSourcePause(sources_[i]);
-                continue;
+    void stream(std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(kPollEvery);
+            ALint processed = 0;
+            alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+            for (; processed > 0; --processed) {
+                ALuint buffer = 0;
+                alSourceUnqueueBuffers(source_, 1, &buffer);
+                fill(buffer);
+                alSourceQueueBuffers(source_, 1, &buffer);
             }
-            // A voice that ran out on the device meanwhile must not start over.
+            // Ran dry (the machine stalled): start again rather than stay silent.
             ALint state = 0;
-            alGetSourcei(sources_[i], AL_SOURCE_STATE, &state);
-            if (state == AL_PAUSED) alSourcePlay(sources_[i]);
+            alGetSourcei(source_, AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING) alSourcePlay(source_);
         }
     }
 
-    void setMasterGain(float gain) override {
-        if (gain == masterGain_) return;
-        masterGain_ = gain;
-        alListenerf(AL_GAIN, gain);
-    }
-
-private:
     ALCdevice* device_;
     ALCcontext* context_;
-    std::array<ALuint, kVoices> sources_{};
-    std::array<bool, kVoices> busy_{};
-    std::unordered_map<const AudioClip*, ALuint> buffers_;
-    bool paused_ = false;
-    float masterGain_ = 1;
+    Mixer mixer_;
+    ALuint source_ = 0;
+    std::array<ALuint, kBuffers> buffers_{};
+    std::array<float, kFramesPerBuffer> mono_{};
+    std::array<int16_t, 2 * kFramesPerBuffer> stereo_{};
+    std::jthread streamer_;  // last: it stops before what it feeds goes
 };
 
 }  // namespace
@@ -120,7 +111,9 @@ std::unique_ptr<AudioBackend> openOpenAlAudio(std::string& why) {
         alcCloseDevice(device);
         return nullptr;
     }
-    return std::make_unique<OpenAlAudio>(device, context);
+    ALCint rate = 0;
+    alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+    return std::make_unique<OpenAlAudio>(device, context, rate > 0 ? rate : kFallbackRate);
 }
 
 }  // namespace core

@@ -1,18 +1,7 @@
 #include "core/objects/world.hpp"
 
-#include "core/animation/animator.hpp"
-#include "core/animation/tween.hpp"
-#include "core/audio/audio.hpp"
-#include "core/audio/audio_backend.hpp"
-#include "core/input/scene_taps.hpp"
-#include "core/net/http_system.hpp"
 #include "core/objects/assets.hpp"
-#include "core/physics/physics.hpp"
-#include "core/platform/device.hpp"
-#include "core/render/renderer.hpp"
-#include "core/render/visibility.hpp"
 #include "core/store/settings_store.hpp"
-#include "core/ui/ui_system.hpp"
 
 #include <algorithm>
 
@@ -27,9 +16,7 @@ size_t nextSystemId() {
 
 World::World(Log& log, SettingsStore& store, WorldOptions options)
     : random(options.seed), log_(log), store_(store), options_(std::move(options)),
-      assets_(std::make_unique<Assets>(options_.assetDir, log, *this)) {
-    installEngineSystems();
-}
+      assets_(std::make_unique<Assets>(options_.assetDir, log, *this)) {}
 
 World::~World() {
     // Tear down like a scene unload so OnDisable/OnDestroy see a whole world.
@@ -60,34 +47,9 @@ void World::setSystem(size_t id, std::unique_ptr<EngineSystem> system) {
 //  8. visibility (OnBecameInvisible), computed from bounds and camera frusta
 //  9. render 3D, UI, OnGUI
 // 10. end of frame: destructions, then a pending scene switch
-// Within each phase the engine systems run in the order installed here; game
-// systems the app adds run after them.
+// Within each phase the systems run in the order they were added: the engine's
+// (core/engine/engine_systems.cpp), then the game's.
 // ---------------------------------------------------------------------------
-namespace {
-std::unique_ptr<AudioBackend> openAudio(const WorldOptions& options, Log& log) {
-    if (options.headless) return makeSilentAudio();
-    std::string why;
-    if (auto device = openOpenAlAudio(why)) return device;
-    log.warningf("audio: {}; playing silently", why);
-    return makeSilentAudio();
-}
-}  // namespace
-
-void World::installEngineSystems() {
-    // The one place a world picks real devices or their headless twins.
-    const bool headless = options_.headless;
-    addSystem<Device>(*this, headless ? Device::Backend::Logged : Device::Backend::System);
-    addSystem<Ui>(*this);
-    addSystem<SceneTaps>(*this);
-    addSystem<HttpSystem>(*this);
-    addSystem<Physics>(*this);
-    addSystem<Tweens>(*this);
-    addSystem<Animators>(*this);
-    addSystem<Visibility>(*this);
-    addSystem<RenderSystem>(*this);
-    addSystem<Audio>(*this, openAudio(options_, log_));
-}
-
 void World::step() {
     float raw = clock_->nextFrameDelta();
     time.unscaledDeltaTime = std::clamp(raw, 0.0f, time.maximumDeltaTime);

@@ -157,7 +157,6 @@ private:
         int stage = 0;
     };
 
-    void installEngineSystems();
     void setSystem(size_t id, std::unique_ptr<EngineSystem> system);
     void runPendingStarts();
     void runFixedSteps();

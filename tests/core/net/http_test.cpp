@@ -1,68 +1,30 @@
 #include "core/net/http.hpp"
 
 #include "core/platform/log.hpp"
+#include "support/local_server.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Lets a handler hold its answer until the test lets go; released at tear-down
-// so the server never waits on a test that has already finished.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        condition_.wait_for(lock, 10s, [&] { return open_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        condition_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable condition_;
-    bool open_ = false;
-};
-
 constexpr size_t kTextCap = 64 * 1024;
 
 class HttpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("no_proxy", "127.0.0.1", 1);
         log.addSink(capture);
         addRoutes();
-        port = server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        serverThread = std::thread([this] { server.listen_after_bind(); });
-        // stop() before the accept loop has begun would be lost and the join would hang.
-        while (!server.is_running()) std::this_thread::yield();
-    }
-
-    void TearDown() override {
-        stall.open();
-        halfway.open();
-        server.stop();
-        serverThread.join();
+        ASSERT_TRUE(local.start());
     }
 
     void addRoutes() {
+        httplib::Server& server = local.server;
         server.Get("/feed.xml", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<games><count id=\"3\"/></games>", "text/xml");
         });
@@ -121,9 +83,7 @@ protected:
         });
     }
 
-    std::string address(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
-    }
+    std::string address(const std::string& path) const { return local.address(path); }
 
     // Real time passes here only while the loopback server answers.
     bool pump(core::Http& http, const core::HttpRequest& request) {
@@ -144,11 +104,9 @@ protected:
 
     core::Log log;
     std::shared_ptr<core::CaptureSink> capture = std::make_shared<core::CaptureSink>();
-    httplib::Server server;
-    std::thread serverThread;
-    int port = 0;
-    Gate stall;
-    Gate halfway;
+    testing_support::LocalServer local;
+    testing_support::Gate& stall = local.gate();
+    testing_support::Gate& halfway = local.gate();
 };
 
 TEST_F(HttpTest, SuccessDeliversBodyAndFullProgress) {
@@ -226,21 +184,12 @@ TEST_F(HttpTest, FailuresReportClearTextAndNoBody) {
 }
 
 TEST_F(HttpTest, ClosedPortIsConnectionRefused) {
-    // Bound but not listening: connections are refused, and the port cannot be
-    // handed to our own client socket meanwhile.
-    int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
-    socklen_t length = sizeof where;
-    getsockname(sock, reinterpret_cast<sockaddr*>(&where), &length);
-
+    const testing_support::RefusingPort refusing;
+    ASSERT_GT(refusing.port, 0);
     core::Http http(log, ".", limits());
-    auto request = http.get("http://127.0.0.1:" + std::to_string(ntohs(where.sin_port)) + "/", core::HttpKind::Text);
+    auto request = http.get(refusing.address("/"), core::HttpKind::Text);
     ASSERT_TRUE(pump(http, *request));
     EXPECT_EQ(request->error(), "connection refused");
-    close(sock);
 }
 
 TEST_F(HttpTest, OtherSchemesAreRefusedAtOnceWithOneLogLine) {

@@ -1,3 +1,4 @@
+#include "core/engine/engine_systems.hpp"
 #include "core/store/settings_store.hpp"
 
 #include "core/platform/log.hpp"
@@ -500,6 +501,7 @@ TEST_F(SettingsStoreTest, WritesTheFileRefusesStayQueuedInOrderUntilItTakesThem)
 TEST_F(SettingsStoreTest, PlayerIsToldWhileProgressWaitsAndLaterFramesLandIt) {
     auto store = open();
     core::World world(log, *store);
+    core::installEngineSystems(world);
     const core::UnsavedNotice& notice = world.system<core::Ui>().unsavedNotice;
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);

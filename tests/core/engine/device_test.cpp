@@ -1,6 +1,6 @@
 #include "support/test_world.hpp"
 
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/input/scene_taps.hpp"
+#include "core/ui/scene_taps.hpp"
 
 #include "core/physics/physics.hpp"
 #include "core/render/render_components.hpp"

@@ -1,4 +1,4 @@
-#include "core/platform/device.hpp"
+#include "core/engine/device.hpp"
 
 #include "core/platform/device_url.hpp"
 #include "core/render/renderer.hpp"
