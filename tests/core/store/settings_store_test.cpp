@@ -531,6 +531,7 @@ TEST_F(SettingsStoreTest, PlayerSeesOnTheFirstScreenWhatHappenedToTheSave) {
     {
         auto store = open();
         core::World world(log, *store);
+        core::installEngineSystems(world);
         world.step();
         const core::SaveNotices& notices = world.system<core::Ui>().saveNotices;
         ASSERT_TRUE(notices.visible());
@@ -545,6 +546,7 @@ TEST_F(SettingsStoreTest, PlayerSeesOnTheFirstScreenWhatHappenedToTheSave) {
     {
         auto store = open();
         core::World world(log, *store);
+        core::installEngineSystems(world);
         world.step();
         const core::SaveNotices& notices = world.system<core::Ui>().saveNotices;
         ASSERT_EQ(notices.lines().size(), 1u);
@@ -558,6 +560,7 @@ TEST_F(SettingsStoreTest, PlayerSeesOnTheFirstScreenWhatHappenedToTheSave) {
     {
         auto store = open();
         core::World world(log, *store);
+        core::installEngineSystems(world);
         world.step();
         const core::UnsavedNotice& strip = world.system<core::Ui>().unsavedNotice;
         EXPECT_TRUE(strip.visible()) << "at once, not after a few seconds";
