@@ -25,7 +25,7 @@ void SaveNotices::paint(UiPainter& painter, Vec2 screen, float scale) const {
     const float top = screen.y - kTop * scale;
     const float height = (kLineHeight * static_cast<float>(lines_.size()) + kMargin) * scale;
     const Box panel{{kMargin * scale, top - height}, {screen.x - kMargin * scale, top}};
-    painter.fill(panel, {0.08f, 0.08f, 0.1f, 0.9f});
+    painter.fill(panel, {0.08f, 0.08f, 0.1f, 1});
     for (size_t i = 0; i < lines_.size(); ++i) {
         const float lineTop = top - (kMargin / 2 + kLineHeight * static_cast<float>(i)) * scale;
         const Box line{{panel.min.x + kMargin * scale, lineTop - kLineHeight * scale},
