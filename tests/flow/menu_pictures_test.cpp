@@ -38,6 +38,8 @@ struct Shot {
 };
 
 // The window starts on the main menu; `replay` (frame, event lines) may lead on from there.
+// The keys go by frame and the run ends by game time on the window's real clock: on
+// a busy machine the last key comes late, so the panel it opens gets seconds to slide in.
 Shot capture(const std::string& name, const std::string& replay) {
     Shot shot;
     const auto dir = std::filesystem::temp_directory_path();
@@ -46,7 +48,7 @@ Shot capture(const std::string& name, const std::string& replay) {
     std::ofstream(script) << replay;
     // Mesa and D-Bus keep a few allocations past exit; not ours to check here.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(DM_TEST_BINARY_DIR) +
-                                "/dead-mile --scene MainMenu --seconds 3 --store :memory: --replay " + script.string() +
+                                "/dead-mile --scene MainMenu --seconds 6 --store :memory: --replay " + script.string() +
                                 " --capture " + out.string() + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::filesystem::remove(script);

@@ -10,8 +10,8 @@ namespace core {
 
 Device::Device(World& world, Backend backend) : world_(world), backend_(backend) {
     const WorldOptions& options = world.options();
-    settings_.load(options.settingsPath.empty() ? options.assetDir + "/settings.json" : options.settingsPath,
-                   world.log());
+    settings_.load(options.assetDir + "/settings.json", world.log());
+    if (!options.settingsPath.empty()) settings_.loadOverrides(options.settingsPath, world.log());
 }
 
 bool Device::openUrl(std::string_view address) {

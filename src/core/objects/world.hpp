@@ -30,7 +30,7 @@ struct WorldOptions {
     bool devBuild = false;
     bool autoplay = false;
     bool fullscreen = false;
-    std::string settingsPath;  // overrides assets/settings.json when set
+    std::string settingsPath;  // its keys override those of assets/settings.json
     std::string dataDir;       // where the game writes its own files; empty: the preference folder
     // A player is waiting on the first frame: work it does not need (sound
     // synthesis) is done on a worker thread. Off for tools and tests, whose

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 TEST(Device, ReadsTheShippedSettingsAndOpensOnlyWebAddresses) {
@@ -44,6 +48,45 @@ TEST(AppSettings, BadFilesKeepDefaultsWithOneLine) {
     EXPECT_EQ(settings.get("missing", "fallback"), "fallback");
     EXPECT_TRUE(capture->contains("test.json: \"b\" must be a string"));
     EXPECT_FALSE(settings.load("/nonexistent/settings.json", log));
+}
+
+TEST(AppSettings, AnOverrideReplacesItsKeysMergesObjectsAndNamesUnknownKeys) {
+    core::Log log;
+    auto capture = std::make_shared<core::CaptureSink>();
+    log.addSink(capture);
+    core::AppSettings settings;
+    ASSERT_TRUE(settings.parse(R"({"page": "a", "shop": "b", "feed": {"url": "c", "key": "d"}})", "defaults.json", log));
+    ASSERT_TRUE(settings.parseOverrides(
+        R"({"page": "A", "feed": {"url": "C", "kee": "x"}, "pgae": "y", "shop": {"url": "z"}, "other": 1})",
+        "mine.json", log));
+    const std::pair<const char*, const char*> values[] = {
+        {"page", "A"}, {"shop", "b"}, {"feed.url", "C"}, {"feed.key", "d"},
+    };
+    for (const auto& [key, value] : values) EXPECT_EQ(settings.get(key), value) << key;
+    EXPECT_FALSE(settings.has("pgae"));
+    EXPECT_FALSE(settings.has("feed.kee"));
+    const std::vector<std::string> expected = {
+        "settings: mine.json: unknown key \"feed.kee\"",
+        "settings: mine.json: \"other\" must be a string",
+        "settings: mine.json: unknown key \"pgae\"",
+        "settings: mine.json: \"shop\" must be a string",
+    };
+    ASSERT_EQ(capture->lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(capture->contains(expected[i])) << expected[i];
+}
+
+TEST(Device, ASettingsFileOverridesTheShippedOneKeyByKey) {
+    const auto path = std::filesystem::temp_directory_path() / ("dm-settings-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << R"({"socialPageUrl": "https://example.org/social", "socialPage": "typo"})";
+    core::WorldOptions options;
+    options.settingsPath = path.string();
+    testing_support::TestWorld world(options);
+    std::filesystem::remove(path);
+    const core::AppSettings& settings = world->system<core::Device>().settings();
+    EXPECT_EQ(settings.get("socialPageUrl"), "https://example.org/social");
+    EXPECT_EQ(settings.get("privacyPageUrl"), "https://deadmile.example.com/privacy") << "the shipped value stays";
+    EXPECT_EQ(settings.get("adsPrimaryVastUrl"), "asset:ads/vast/primary-{adUnit}.xml");
+    EXPECT_TRUE(world.capture->contains("unknown key \"socialPage\""));
 }
 
 }  // namespace
