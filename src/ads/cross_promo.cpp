@@ -1,8 +1,8 @@
 #include "ads/cross_promo.hpp"
 
 #include "ads/ad_address.hpp"
+#include "ads/game_hold.hpp"
 #include "ads/promo_feed.hpp"
-#include "core/audio/audio.hpp"
 #include "core/net/http_system.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
@@ -173,13 +173,7 @@ void CrossPromo::showPryzeAds() {
     }
     if (showing_) return;
     showing_ = true;
-    savedTimeScale_ = world().time.timeScale;
-    world().time.timeScale = 0;
-    if (auto* audio = world().findSystem<core::Audio>()) {
-        savedAudioPause_ = audio->pause;
-        audio->pause = true;
-    }
-    world().input.setModal(true);
+    holdGame(world(), true);
     if (thisCanv) thisCanv->setEnabled(true);
     if (imgPromo512) imgPromo512->setTexture(thumb_);
     if (group_) group_->alpha = 1;
@@ -190,9 +184,12 @@ void CrossPromo::hide() {
     if (thisCanv) thisCanv->setEnabled(false);
     if (!showing_) return;
     showing_ = false;
-    world().time.timeScale = savedTimeScale_;
-    if (auto* audio = world().findSystem<core::Audio>()) audio->pause = savedAudioPause_;
-    world().input.setModal(false);
+    holdGame(world(), false);
+}
+
+// Gone while showing (its kit torn down): the game is not left held.
+void CrossPromo::OnDestroy() {
+    if (showing_) holdGame(world(), false);
 }
 
 void CrossPromo::Update() {

@@ -45,6 +45,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void requestPryzeAds();
     void showPryzeAds();
@@ -68,8 +69,6 @@ private:
     core::Ref<core::CanvasGroup> group_;
     core::Picture thumb_;
     bool showing_ = false;
-    float savedTimeScale_ = 1;
-    bool savedAudioPause_ = false;
 };
 
 // The banner and the icon: they show themselves once their picture has arrived

@@ -1,6 +1,6 @@
 #include "ads/full_screen_ad_view.hpp"
 
-#include "core/audio/audio.hpp"
+#include "ads/game_hold.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
 #include "core/ui/text.hpp"
@@ -24,6 +24,11 @@ void FullScreenAdView::describe(core::Describe<FullScreenAdView>& d) {
 
 void FullScreenAdView::Awake() { hide(); }
 
+// Gone while showing (its kit torn down): the game is not left held.
+void FullScreenAdView::OnDestroy() {
+    if (showing_) holdGame(world(), false);
+}
+
 void FullScreenAdView::hide() {
     if (canvas) canvas->setEnabled(false);
     if (group) group->alpha = 0;
@@ -34,14 +39,7 @@ bool FullScreenAdView::present(FullScreenCreative creative) {
     creative_ = std::move(creative);
     showing_ = true;
     shownFor_ = 0;
-    auto& time = world().time;
-    savedTimeScale_ = time.timeScale;
-    time.timeScale = 0;
-    if (auto* audio = world().findSystem<core::Audio>()) {
-        savedAudioPause_ = audio->pause;
-        audio->pause = true;
-    }
-    world().input.setModal(true);
+    holdGame(world(), true);
     if (picture) picture->setTexture(std::move(creative_.picture));
     if (canvas) canvas->setEnabled(true);
     if (group) group->alpha = 1;
@@ -83,9 +81,7 @@ void FullScreenAdView::finish(bool countdownDone) {
     showing_ = false;
     hide();
     if (picture) picture->setTexture({});
-    world().time.timeScale = savedTimeScale_;
-    if (auto* audio = world().findSystem<core::Audio>()) audio->pause = savedAudioPause_;
-    world().input.setModal(false);
+    holdGame(world(), false);
     // The callback may present the next ad, so it goes last.
     auto closed = std::move(creative_.closed);
     creative_ = {};

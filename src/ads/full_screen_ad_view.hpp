@@ -36,6 +36,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
     // False when another ad is already up.
     bool present(FullScreenCreative creative);
@@ -57,6 +58,4 @@ private:
     FullScreenCreative creative_;
     bool showing_ = false;
     float shownFor_ = 0;
-    float savedTimeScale_ = 1;
-    bool savedAudioPause_ = false;
 };

@@ -44,7 +44,9 @@ void BikeAutoplayDriver::poll(int64_t frame, std::vector<core::InputEvent>& out)
     const float high = bike->limits.size() >= 2 ? std::max(bike->limits[0], bike->limits[1]) : at.x;
 
     std::vector<Threat> cars;
-    for (const trafficCar* car : world_.FindObjectsOfType<trafficCar>()) {
+    for (const auto& entry : trafficCar::live) {
+        const trafficCar* car = entry.get();
+        if (!car || !car->gameObject().activeInHierarchy()) continue;
         const core::Vec3 p = car->transform().position();
         if (p.z - at.z > -kBehind && p.z - at.z < lookAhead) cars.push_back({p.x, p.z - at.z});
     }
@@ -69,7 +71,12 @@ void BikeAutoplayDriver::tapBriefing(int64_t frame, std::vector<core::InputEvent
         releaseAt_.reset();
         return;
     }
-    const MissionUI* briefing = world_.FindObjectOfType<MissionUI>();
+    // Looked up again only when the scene has changed.
+    if (briefingScene_ != world_.scenesLoaded().size()) {
+        briefingScene_ = world_.scenesLoaded().size();
+        briefing_ = world_.FindObjectOfType<MissionUI>();
+    }
+    const MissionUI* briefing = briefing_.get();
     const core::GameObject* panel = briefing ? briefing->panelMission.get() : nullptr;
     if (!panel || !panel->activeInHierarchy() || frame < nextTapFrame_) return;
     const core::Transform* go = panel->transform.find("Go");
@@ -98,10 +105,10 @@ float BikeAutoplayDriver::steeringTarget(const core::Vec3& at, const std::vector
         const float ahead = p.z - at.z;
         if (ahead > 0 && ahead < pickupReach) pickups.push_back({std::clamp(p.x, low, high), ahead});
     };
-    for (const coinControl* coin : world_.FindObjectsOfType<coinControl>())
-        if (!coin->collected) consider(coin->transform().position());
-    for (const RoadZombie* zombie : world_.FindObjectsOfType<RoadZombie>())
-        if (!zombie->knockedDown) consider(zombie->transform().position());
+    for (const auto& entry : coinControl::live)
+        if (const coinControl* coin = entry.get(); coin && !coin->collected) consider(coin->transform().position());
+    for (const auto& entry : RoadZombie::live)
+        if (const RoadZombie* zombie = entry.get(); zombie && !zombie->knockedDown) consider(zombie->transform().position());
     for (const Threat& pickup : pickups) candidates.push_back(pickup.x);
 
     float best = at.x;

@@ -5,6 +5,7 @@
 // car's driver it plays through the player's own inputs and is deterministic.
 #include "core/input/input.hpp"
 #include "core/math/math.hpp"
+#include "core/objects/object.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 namespace core {
 class World;
 }
+class MissionUI;
 
 class BikeAutoplayDriver final : public core::InputSource {
 public:
@@ -42,4 +44,6 @@ private:
     bool braking_ = false;
     std::optional<core::Vec2> releaseAt_;
     int64_t nextTapFrame_ = 0;
+    core::Ref<MissionUI> briefing_;
+    size_t briefingScene_ = 0;
 };

@@ -139,6 +139,8 @@ void Tovik_IngameUiControl::handleBackKey(bool runOver) {
         pause();
         return;
     }
+    // A screen opened over the pause panel (the settings) takes the key first.
+    if (world().input.backKeyHeld()) return;
     bool released = false;
     for (core::Key key : kHudBackKeys) released = released || world().input.getKeyUp(key);
     if (!released) return;

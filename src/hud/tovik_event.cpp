@@ -50,7 +50,9 @@ void Tovik_Event::DoActivateTrigger() {
 void Tovik_Event::act(core::GameObject* object, core::Component* component) {
     switch (action) {
         case Mode::Trigger:
-            if (object) object->SendMessage("DoActivateTrigger");
+            // Hidden objects and switched-off components answer too: a trigger
+            // aimed at a hidden object whose own event shows it must reach it.
+            if (object) object->SendMessage("DoActivateTrigger", core::MessageReach::EveryComponent);
             return;
         case Mode::Replace:
             if (!source || !object) return;

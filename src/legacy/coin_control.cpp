@@ -5,6 +5,10 @@
 
 #include <glm/geometric.hpp>
 
+void coinControl::OnEnable() { joinLive(live, this); }
+
+void coinControl::OnDisable() { leaveLive(live, this); }
+
 void coinControl::Update() {
     const float dt = world().time.deltaTime;
     transform().rotate(core::kUp, spinSpeed * dt);

@@ -4,6 +4,7 @@
 #include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/reflection.hpp"
+#include "legacy/live_list.hpp"
 
 class coinControl : public core::Behaviour {
 public:
@@ -15,7 +16,12 @@ public:
     float pullSpeed = 90;      // units per second towards the bike
     bool collected = false;
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
+
+    static inline LiveList<coinControl> live;
+    static inline const core::ClassWideReset liveReset{live};
 
     static void describe(core::Describe<coinControl>& d);
 };

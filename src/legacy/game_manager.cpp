@@ -49,6 +49,7 @@ core::Routine GameManager::goToMenu() {
 }
 
 void GameManager::btn_pause() {
+    paused_ = true;
     world().time.timeScale = 0;
     setActiveIfSet(pnGamePlay, false);
     setActiveIfSet(pnPause, true);
@@ -56,6 +57,7 @@ void GameManager::btn_pause() {
 }
 
 void GameManager::btn_resume() {
+    paused_ = false;
     world().time.timeScale = 1;
     setActiveIfSet(pnGamePlay, true);
     setActiveIfSet(pnPause, false);

@@ -39,6 +39,8 @@ public:
 
     // The number of levels: the entries of the level manager's Levels.
     int levelCount() const;
+    // Between btn_pause and btn_resume.
+    bool isPaused() const { return paused_; }
 
     static void describe(core::Describe<GameManager>& d);
 
@@ -47,4 +49,6 @@ private:
     core::Routine showLevelComplete();
     core::Routine goToMenu();
     void showSequence(int sequence);
+
+    bool paused_ = false;
 };

@@ -10,8 +10,11 @@
 #include "persistence/keys.hpp"
 #include "persistence/wallets.hpp"
 #include "core/render/render_components.hpp"
+#include "core/store/settings_store.hpp"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,7 +135,7 @@ void GamePlayController::stopRun() {
     isGameEnded = true;
     score = collectedCoinsCounts * 3;
     cancelInvoke();
-    bankCoins();
+    bankRun();
     setEnabled(false);
 }
 
@@ -140,16 +143,26 @@ void GamePlayController::onGameEnd() {
     cancelInvoke();
     if (core::Text* text = zombieKilled.get()) text->text = std::to_string(collectedCoinsCounts);
     if (core::Text* text = Score.get()) text->text = std::to_string(score);
-    bankCoins();
+    bankRun();
     if (GameManager* manager = GameManager::instance.get()) manager->GameOver();
     setEnabled(false);
 }
 
-// The coins picked up on the road go into the wallet the store spends from.
-void GamePlayController::bankCoins() {
+// The coins picked up on the road go into the wallet the store spends from,
+// and a longer ride is the new best, both in one write; the end panels show
+// exactly what was banked.
+void GamePlayController::bankRun() {
+    if (banked_) return;
+    banked_ = true;
     const playerBIKEControl* bike = playerBIKEControl::Static.get();
-    if (!bike || bike->coinsCollected <= 0) return;
-    keys::addInt(world().store(), keys::TotalCoins, bike->coinsCollected);
+    const int coins = bike ? std::max(0, bike->coinsCollected) : 0;
+    core::SettingsStore& store = world().store();
+    auto bank = store.transaction();
+    if (coins > 0) keys::addInt(store, keys::TotalCoins, coins);
+    keys::raiseFloat(store, keys::BestDistance, static_cast<float>(std::max(0, distanceTravelled)));
+    bank.commit();
+    for (const auto& text : bankedCoinsTexts)
+        if (core::Text* shown = text.get()) shown->text = std::to_string(coins);
 }
 
 void GamePlayController::describe(core::Describe<GamePlayController>& d) {
@@ -164,6 +177,7 @@ void GamePlayController::describe(core::Describe<GamePlayController>& d) {
         .field("scoreText", &T::scoreText)
         .field("zombieKilled", &T::zombieKilled)
         .field("Score", &T::Score)
+        .field("bankedCoinsTexts", &T::bankedCoinsTexts)
         .field("bikeScript", &T::bikeScript)
         .field("trafficPositions", &T::trafficPositions)
         .field("lastRandom", &T::lastRandom)

@@ -32,6 +32,8 @@ public:
     core::Ref<core::Text> scoreText;
     core::Ref<core::Text> zombieKilled;
     core::Ref<core::Text> Score;
+    // On the end panels: the coins this run put in the wallet.
+    std::vector<core::Ref<core::Text>> bankedCoinsTexts;
     core::Ref<BIKECamera> bikeScript;
     int score = 0;
     std::vector<float> trafficPositions;
@@ -64,9 +66,10 @@ private:
     float bikeZ() const;
     // An index from 0 up to, not including, the last entry; -1 when there is none.
     int drawBelowLast(size_t count);
-    void bankCoins();
+    void bankRun();
 
     int gameEndedId_ = 0;
     bool started_ = false;
+    bool banked_ = false;
     std::string lastCoinsText_;
 };

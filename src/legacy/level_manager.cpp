@@ -1,6 +1,7 @@
 #include "legacy/level_manager.hpp"
 
 #include "core/objects/world.hpp"
+#include "legacy/ui_control.hpp"
 #include "persistence/preferences.hpp"
 #include "run/scene_refs.hpp"
 
@@ -48,9 +49,11 @@ void MissionUI::Start() {
     world().time.timeScale = 0;
 }
 
+// The tilt hint waits for the briefing, so the two never cover each other.
 void MissionUI::btnCloseBriefing() {
     setActiveIfSet(panelMission, false);
     world().time.timeScale = 1;
+    if (UIControl* hud = UIControl::Static.get()) hud->showTutorial();
 }
 
 void MissionUI::btnOpenBriefing() {

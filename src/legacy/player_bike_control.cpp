@@ -14,6 +14,7 @@
 #include "zombies/tag_contains.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -87,6 +88,23 @@ void playerBIKEControl::FixedUpdate() {
         return;
     }
     ride(world().time.deltaTime);
+    // A contact is only reported when it begins; a bike already inside a car
+    // (caught up with it slowly, or pushed into it) crashes all the same.
+    if (overlapsTraffic()) crash();
+}
+
+bool playerBIKEControl::overlapsTraffic() {
+    const core::Vec3 at = transform().position();
+    for (const auto& entry : trafficCar::live) {
+        trafficCar* car = entry.get();
+        if (!car) continue;
+        const core::Vec3 d = car->transform().position() - at;
+        if (std::abs(d.x) < halfSize.x + car->halfSize.x && std::abs(d.z) < halfSize.z + car->halfSize.z) {
+            car->StopCar();
+            return true;
+        }
+    }
+    return false;
 }
 
 void playerBIKEControl::ride(float dt) {
@@ -171,6 +189,7 @@ void playerBIKEControl::describe(core::Describe<playerBIKEControl>& d) {
         .field("bodyModel", &T::bodyModel)
         .field("wheels", &T::wheels)
         .field("wheelSpin", &T::wheelSpin)
+        .field("halfSize", &T::halfSize)
         .method("StopMagnet", &T::StopMagnet);
 }
 

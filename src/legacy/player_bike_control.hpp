@@ -41,6 +41,7 @@ public:
     core::Ref<core::GameObject> bodyModel;  // leans with the steering
     std::vector<core::Ref<core::GameObject>> wheels;
     float wheelSpin = 900;     // degrees per second at the start speed
+    core::Vec3 halfSize{0.65f, 1.8f, 2.7f};  // the body, for the overlap with traffic
 
     // Raised once when the bike hits traffic, after isGameEnded is set.
     static inline Notification gameEnded;
@@ -70,6 +71,7 @@ public:
 private:
     void ride(float dt);
     void crash();
+    bool overlapsTraffic();
     void collectCoin(coinControl& coin);
     float steering() const;
 

@@ -3,6 +3,7 @@
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
 #include "core/physics/physics.hpp"
+#include "legacy/game_play_controller.hpp"
 
 #include <cmath>
 
@@ -14,9 +15,15 @@ constexpr float kTumbleRate = 540;    // degrees per second
 constexpr float kGoneAfter = 1.5f;
 }  // namespace
 
+void RoadZombie::OnEnable() { joinLive(live, this); }
+
+void RoadZombie::OnDisable() { leaveLive(live, this); }
+
 void RoadZombie::Update() {
     const float dt = world().time.deltaTime;
     if (!knockedDown) {
+        // Under the end panel the road stands still with the bike.
+        if (GamePlayController::isGameEnded) return;
         transform().translate(core::Vec3{0, 0, -walkSpeed * dt}, core::Space::World);
         const float sway = swayDegrees * std::sin(static_cast<float>(world().time.timeSinceLevelLoad) * 3.0f);
         transform().setRotation(core::euler(0, 180, sway));

@@ -1,6 +1,7 @@
 #include "legacy/traffic_car.hpp"
 
 #include "core/objects/world.hpp"
+#include "legacy/game_play_controller.hpp"
 #include "legacy/player_bike_control.hpp"
 
 #include <cmath>
@@ -10,11 +11,9 @@ constexpr float kGoneAfter = 1;  // once out of sight behind the bike
 constexpr float kOutOfSight = 30;
 }
 
-void trafficCar::OnEnable() { live_.emplace_back(this); }
+void trafficCar::OnEnable() { joinLive(live, this); }
 
-void trafficCar::OnDisable() {
-    std::erase_if(live_, [this](const core::Ref<trafficCar>& car) { return !car || car.get() == this; });
-}
+void trafficCar::OnDisable() { leaveLive(live, this); }
 
 void trafficCar::Update() {
     if (leaving_) return;
@@ -24,7 +23,8 @@ void trafficCar::Update() {
         return;
     }
     leaveWhenBehind();
-    if (leaving_ || stopped) return;
+    // Under the end panel the road stands still with the bike.
+    if (leaving_ || stopped || GamePlayController::isGameEnded) return;
     const float dt = world().time.deltaTime;
     transform().translate(core::kForward * (speed * dt));
     for (const auto& wheel : wheels)
@@ -34,7 +34,7 @@ void trafficCar::Update() {
 // Two spawns can land on one another; both go, as each sees the other.
 bool trafficCar::touchesOtherTraffic() const {
     const core::Vec3 at = transform().position();
-    for (const auto& ref : live_) {
+    for (const auto& ref : live) {
         const trafficCar* other = ref.get();
         if (!other || other == this) continue;
         const core::Vec3 d = other->transform().position() - at;

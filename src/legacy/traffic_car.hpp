@@ -7,6 +7,7 @@
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/reflection.hpp"
+#include "legacy/live_list.hpp"
 
 #include <vector>
 
@@ -24,13 +25,14 @@ public:
 
     void StopCar() { stopped = true; }
 
+    static inline LiveList<trafficCar> live;
+    static inline const core::ClassWideReset liveReset{live};
+
     static void describe(core::Describe<trafficCar>& d);
 
 private:
     bool touchesOtherTraffic() const;
     void leaveWhenBehind();
 
-    static inline std::vector<core::Ref<trafficCar>> live_;
-    static inline const core::ClassWideReset liveReset_{live_};
     bool leaving_ = false;
 };

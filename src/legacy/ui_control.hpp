@@ -47,6 +47,9 @@ public:
     core::Ref<core::GameObject> NitrousParticle;
     core::Ref<core::GameObject> TutorialParent;
     core::Ref<core::GameObject> speedoMeterNeedle;  // its transform
+    // Shown only while riding, hidden with the counters under the pause and end
+    // panels: the brake, the speedometer, the camera button.
+    std::vector<core::Ref<core::GameObject>> ridingOnly;
     std::vector<float> needleRotations;
     int neddleIndex = 0;
     int closeCallsEarned = 0;
@@ -61,6 +64,15 @@ public:
     void showCoinAwardMessage();
     void LoadingBg();
     void onGameEnd();
+    // The tilt hint, whose end starts the ride.
+    void showTutorial();
+    // The "II" button, the back key and leaving the window: the level manager's
+    // pause in a mission, the HUD's own pause panel in a classic run.
+    void pause();
+    void resume();
+
+    enum class RideState { riding, paused, ended };
+    RideState rideState() const;
 
     static void describe(core::Describe<UIControl>& d);
 
@@ -69,9 +81,14 @@ private:
     void pressed(const core::Vec2& pointer);
     void released(const core::Vec2& pointer);
     void keyboard();
+    void backKey();
     void turnNeedle();
     void setNitrous(bool on);
     void showHud(bool shown);
+    void openSettings(core::GameObject& button);
 
     int gameEndedId_ = 0;
+    bool pausedHere_ = false;
+    bool hudShown_ = true;
+    bool tutorialShown_ = false;
 };

@@ -24,6 +24,7 @@ std::string keyLabel(core::Key key) {
         case core::Key::PadDpadRight: return "D-pad right";
         case core::Key::PadDpadUp: return "D-pad up";
         case core::Key::PadDpadDown: return "D-pad down";
+        case core::Key::RightControl: return "Right Ctrl";
         default: break;
     }
     const std::string_view name = core::keyName(key);

@@ -122,6 +122,9 @@ void SettingsScreen::Start() {
     // Navigation and new bindings need the keys as pressed, not as bound.
     rawKeysBefore_ = world().input.tuning.rawKeys;
     world().input.tuning.rawKeys = true;
+    // The back key closes this screen, not the pause panel under it.
+    world().input.holdBackKey(true);
+    holdsBackKey_ = true;
     if (core::GameObject* panel = returnTo.get()) panel->SetActive(false);
     buildTabs();
     showTab(Tab::Sound);
@@ -129,6 +132,7 @@ void SettingsScreen::Start() {
 
 void SettingsScreen::OnDestroy() {
     world().input.tuning.rawKeys = rawKeysBefore_;
+    if (holdsBackKey_) world().input.holdBackKey(false);
     if (core::GameObject* panel = returnTo.get()) panel->SetActive(true);
 }
 

@@ -87,6 +87,7 @@ private:
     bool closing_ = false;
     float sinceClick_ = 1;
     bool rawKeysBefore_ = false;
+    bool holdsBackKey_ = false;
 };
 
 // Opens the settings template over the panel it was pressed on.

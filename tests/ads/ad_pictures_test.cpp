@@ -11,6 +11,7 @@
 #include "core/render/screenshot.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "support/test_world.hpp"
+#include "support/window_picture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,7 @@ namespace {
 
 core::Picture capture(core::World& world, const std::string& name) {
     // Kept beside the test binaries for a look.
-    const std::string path = std::string(DM_TEST_BINARY_DIR) + "/ads-" + name + ".png";
-    std::string error;
-    EXPECT_TRUE(core::captureScreenshot(world, path, 1, error)) << error;
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    core::Picture picture;
-    EXPECT_TRUE(core::decodeImage(bytes, picture, error)) << error;
-    return picture;
+    return testing_support::captureWindow(world, std::string(DM_TEST_BINARY_DIR) + "/ads-" + name + ".png");
 }
 
 // Mean absolute difference per colour channel over the middle third of the frame.

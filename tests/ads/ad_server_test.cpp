@@ -130,7 +130,7 @@ TEST_F(AdServerTest, AnInterstitialIsFetchedShownAndItsImpressionAndClickTracked
 
     ASSERT_TRUE(client.ads.show());
     EXPECT_TRUE(client.host.fullScreen->isShowing());
-    EXPECT_EQ(world->time.timeScale, 0);
+    EXPECT_TRUE(world->time.held());
     EXPECT_FALSE(client.ads.isLoaded()) << "an ad is shown once";
     pumpUntil(world, http, [&] {
         client.update();
@@ -152,6 +152,7 @@ TEST_F(AdServerTest, AnInterstitialIsFetchedShownAndItsImpressionAndClickTracked
     world->stepSeconds(3.1);
     client.host.fullScreen->Close();
     EXPECT_FALSE(client.host.fullScreen->isShowing());
+    EXPECT_FALSE(world->time.held());
     EXPECT_EQ(world->time.timeScale, 1);
 }
 

@@ -73,7 +73,7 @@ TEST(CrossPromo, ShowsOnlyAReadyPictureAboveEveryCanvasAndHoldsTheGame) {
     EXPECT_TRUE(ad.canvas->enabled());
     EXPECT_EQ(ad.group->alpha, 1);
     EXPECT_EQ(shownMark(*ad.picture), 1);
-    EXPECT_EQ(world->time.timeScale, 0);
+    EXPECT_TRUE(world->time.held());
     EXPECT_TRUE(world->input.modal());
 
     core::ScriptedInput input;
@@ -81,6 +81,7 @@ TEST(CrossPromo, ShowsOnlyAReadyPictureAboveEveryCanvasAndHoldsTheGame) {
     input.keyPress(world->time.frameCount + 1, core::Key::Escape, world->time.frameCount + 3);
     world->stepFrames(1);
     EXPECT_FALSE(ad.promo->isShowing());
+    EXPECT_FALSE(world->time.held());
     EXPECT_EQ(world->time.timeScale, 1);
     EXPECT_FALSE(world->input.modal());
     for (int frame = 0; frame < 4; ++frame) {

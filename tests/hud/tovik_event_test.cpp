@@ -2,6 +2,9 @@
 // chains of triggers and the enable and disable occasions.
 #include "support/test_world.hpp"
 
+#include "core/animation/animation.hpp"
+#include "core/objects/assets.hpp"
+#include "core/objects/load_context.hpp"
 #include "core/physics/physics.hpp"
 #include "hud/tovik_event.hpp"
 
@@ -114,6 +117,63 @@ TEST(TovikEvent, AColliderEnteringTheVolumeIsAnOccasion) {
     body->setVelocity({0, 0, 10});
     e.tw->stepSeconds(1);
     EXPECT_TRUE(target->activeSelf());
+}
+
+// The message of a Trigger reaches every component below its target, hidden
+// objects and switched-off components included, as a scene author expects.
+TEST(TovikEvent, ATriggerReachesHiddenObjectsAndSwitchedOffEvents) {
+    enum class Setup { HiddenActivatesItself, DisabledHidesItsObject, HiddenReplaced, HiddenAnimated, RunAtDisableShowsAnother };
+    struct Case {
+        const char* name;
+        Setup setup;
+    };
+    for (const Case& c : {Case{"hidden target", Setup::HiddenActivatesItself},
+                          Case{"disabled event", Setup::DisabledHidesItsObject}, Case{"replace", Setup::HiddenReplaced},
+                          Case{"animate", Setup::HiddenAnimated}, Case{"run at disable", Setup::RunAtDisableShowsAnother}}) {
+        SCOPED_TRACE(c.name);
+        Events e;
+        const bool hidden = c.setup != Setup::DisabledHidesItsObject;
+        core::GameObject* target = e.object("Target", hidden);
+        core::GameObject* child = e.tw->createObject("Child", &target->transform);
+        core::GameObject* other = e.object("Other", false);
+        Tovik_Event* inner = nullptr;
+        switch (c.setup) {
+            case Setup::HiddenActivatesItself: inner = e.event(child, Tovik_Event::Mode::Activate, target); break;
+            case Setup::DisabledHidesItsObject:
+                inner = e.event(child, Tovik_Event::Mode::Deactivate, target);
+                inner->setEnabled(false);
+                break;
+            case Setup::HiddenReplaced: {
+                inner = e.event(child, Tovik_Event::Mode::Replace, target);
+                core::LoadContext ctx(&e.tw->assets(), "trigger test");
+                inner->source.asset = e.tw->assets().prefab("demo/sign", ctx);
+                break;
+            }
+            case Setup::HiddenAnimated:
+                inner = e.event(child, Tovik_Event::Mode::Animate, target);
+                target->AddComponent<core::Animation>()->clip.position = {{0, core::Vec3{0}}, {2, core::Vec3{0, 3, 0}}};
+                break;
+            case Setup::RunAtDisableShowsAnother:
+                inner = e.event(child, Tovik_Event::Mode::Activate, other);
+                inner->RunAtDisable = true;
+                break;
+        }
+        const core::Ref<core::GameObject> kept{target};
+        const size_t objectsBefore = e.tw->objectCount();
+        e.event(e.object("Trigger"), Tovik_Event::Mode::Trigger, target)->DoActivateTrigger();
+        EXPECT_EQ(inner->triggerCount, 0) << "the occasion reached the event";
+        e.tw->step();
+        switch (c.setup) {
+            case Setup::HiddenActivatesItself: EXPECT_TRUE(target->activeSelf()); break;
+            case Setup::DisabledHidesItsObject: EXPECT_FALSE(target->activeSelf()); break;
+            case Setup::HiddenReplaced:
+                EXPECT_FALSE(kept) << "the target went";
+                EXPECT_GE(e.tw->objectCount(), objectsBefore) << "and the copy of the source took its place";
+                break;
+            case Setup::HiddenAnimated: EXPECT_TRUE(target->GetComponent<core::Animation>()->isPlaying()); break;
+            case Setup::RunAtDisableShowsAnother: EXPECT_TRUE(other->activeSelf()); break;
+        }
+    }
 }
 
 }  // namespace

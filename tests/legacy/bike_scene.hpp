@@ -20,8 +20,8 @@ constexpr int64_t kFramesPerSecond = 60;
 struct BikeScene {
     // `seed` fills the store before the scene starts.
     explicit BikeScene(GameModes mode = GameModes::bike, const std::string& scene = "highWayGameplay",
-                       const std::function<void(core::SettingsStore&)>& seed = {})
-    {
+                       const std::function<void(core::SettingsStore&)>& seed = {}, core::WorldOptions options = {})
+        : tw(options) {
         GameMode::current = mode;  // the test world puts it back as it leaves
         if (seed) seed(*tw.store);
         loaded = tw->loadSceneNow(scene);

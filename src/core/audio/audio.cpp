@@ -193,6 +193,16 @@ float Audio::masterGain() const {
     return listening() && !mix.muted && !away ? std::clamp(mix.master, 0.0f, 1.0f) : 0.0f;
 }
 
+std::vector<std::string> Audio::playingClipNames() const {
+    std::vector<std::string> names;
+    for (const AudioSource* source : sources_) {
+        if (source->main_.clip) names.push_back(source->main_.clip->name);
+        for (const AudioSource::Voice& shot : source->oneShots_)
+            if (shot.clip) names.push_back(shot.clip->name);
+    }
+    return names;
+}
+
 float Audio::channelGain(const AudioClip& clip) const {
     return std::clamp(clip.music ? mix.music : mix.effects, 0.0f, 1.0f);
 }
@@ -206,14 +216,14 @@ void Audio::stopVoice(int backendVoice) {
 }
 
 void Audio::afterInput() {
-    if (pause) return;
+    if (paused()) return;
     const float seconds = world_.time.unscaledDeltaTime;
     for (AudioSource* source : sources_)
         if (source->isPlaying()) source->advance(seconds);
 }
 
 void Audio::endFrame() {
-    backend_->setPaused(pause);
+    backend_->setPaused(paused());
     backend_->setMasterGain(masterGain());
     if (!backend_->hasDevice()) return;
     collectSynthesised();

@@ -114,8 +114,13 @@ public:
     Audio(World& world, std::unique_ptr<AudioBackend> backend);
     ~Audio() override;
 
-    // The global pause: while set, no source advances or is heard.
+    // The global pause: while set, no source advances or is heard. Every
+    // scene starts with it off.
     bool pause = false;
+    // Overlays that cover the game hold the sound as the pause does, leaving
+    // the pause itself to the game.
+    int holds = 0;
+    bool paused() const { return pause || holds > 0; }
     AudioMix mix;
 
     // Null when no recipe of that name built.
@@ -127,9 +132,12 @@ public:
     bool listening() const { return listeners_ > 0; }
     // What the output is turned to: 0 without a listener, muted, or away from the window.
     float masterGain() const;
+    // The clips sounding now, a clip once for every voice that plays it.
+    std::vector<std::string> playingClipNames() const;
 
     void afterInput() override;  // advances every playing source
     void endFrame() override;    // hands the frame's changes to the backend
+    void sceneLoaded(const SceneSettings&) override { pause = false; }
 
 private:
     friend class AudioSource;

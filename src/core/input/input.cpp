@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyName
     "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Left", "Right",
     "Up", "Down", "Space", "Return", "Escape", "Backspace", "Tab", "LeftShift", "F11", "F12", "PadA",
     "PadB", "PadX", "PadY", "PadLeftShoulder", "PadRightShoulder", "PadStart", "PadBack", "PadDpadLeft",
-    "PadDpadRight", "PadDpadUp", "PadDpadDown"};
+    "PadDpadRight", "PadDpadUp", "PadDpadDown", "RightControl"};
 
 constexpr std::array<std::string_view, 10> kTypeNames = {"keydown",     "keyup", "pointerdown", "pointerup",
                                                          "pointermove", "tilt",  "quit",        "focuslost",
@@ -165,6 +165,7 @@ void Input::apply(const InputEvent& e) {
         case InputEvent::Type::KeyDown:
             if (!held_[k]) down_[k] = true;
             held_[k] = true;
+            gamepadLastUsed_ = isPadKey(e.key);
             break;
         case InputEvent::Type::KeyUp:
             if (held_[k]) up_[k] = true;
@@ -172,6 +173,7 @@ void Input::apply(const InputEvent& e) {
             break;
         case InputEvent::Type::PointerDown:
             pointerDown_ = pointerHeld_ = true;
+            gamepadLastUsed_ = false;
             pointerPosition_ = e.position;
             break;
         case InputEvent::Type::PointerUp:

@@ -23,6 +23,7 @@ enum class Key : uint8_t {
     // Gamepad buttons arrive as keys too, so bindings are one table.
     PadA, PadB, PadX, PadY, PadLeftShoulder, PadRightShoulder, PadStart, PadBack,
     PadDpadLeft, PadDpadRight, PadDpadUp, PadDpadDown,
+    RightControl,
     Count
 };
 
@@ -31,7 +32,7 @@ inline constexpr std::array kBackKeys{Key::Escape, Key::PadB, Key::PadBack};
 
 std::string_view keyName(Key key);
 Key keyFromName(std::string_view name);
-constexpr bool isPadKey(Key key) { return key >= Key::PadA && key < Key::Count; }
+constexpr bool isPadKey(Key key) { return key >= Key::PadA && key <= Key::PadDpadDown; }
 
 // Which key the game sees for each key pressed: the player's bindings. Every
 // key is itself until the bindings say otherwise; Key::None drops it.
@@ -118,6 +119,16 @@ public:
     bool modal() const { return modal_; }
     bool modalKeyDown(Key key) const { return down_[index(key)]; }
 
+    // A dialog or a screen opened over a panel takes the back key first: while
+    // one holds it, the panels under it leave the key alone (the holder reads
+    // the key as usual). Full-screen overlays take it through `setModal`.
+    void holdBackKey(bool held) { backKeyHolders_ += held ? 1 : -1; }
+    bool backKeyHeld() const { return backKeyHolders_ > 0; }
+
+    // The last key or button pressed was a gamepad's (a pointer press or a
+    // keyboard key says otherwise), so hints name the gamepad's buttons.
+    bool gamepadLastUsed() const { return gamepadLastUsed_; }
+
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerDown() const { return pointerDown_; }
     bool pointerUp() const { return pointerUp_; }
@@ -162,7 +173,8 @@ private:
     std::vector<InputEvent> events_;
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{}, swallowed_{};
     bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, quit_ = false, modal_ = false;
-    bool focused_ = true, focusLost_ = false, padRemoved_ = false;
+    bool focused_ = true, focusLost_ = false, padRemoved_ = false, gamepadLastUsed_ = false;
+    int backKeyHolders_ = 0;
     Vec2 pointerPosition_{0};
     Vec3 acceleration_{0, 0, -1};
 };

@@ -29,6 +29,7 @@ Key keyOf(SDL_Scancode code) {
         case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
         case SDL_SCANCODE_TAB: return Key::Tab;
         case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+        case SDL_SCANCODE_RCTRL: return Key::RightControl;
         case SDL_SCANCODE_F11: return Key::F11;
         case SDL_SCANCODE_F12: return Key::F12;
         default: return Key::None;

@@ -34,20 +34,20 @@ bool GameObject::watchesVisibility() const {
     return false;
 }
 
-void GameObject::SendMessage(std::string_view method) {
+void GameObject::SendMessage(std::string_view method, MessageReach reach) {
     // Copy first: a handler may add components or children.
     std::vector<Ref<Component>> targets;
     for (auto& c : components_) targets.emplace_back(c.get());
     for (auto& ref : targets) {
         Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || (reach == MessageReach::ActiveOnly && !c->isActiveAndEnabled())) continue;
         if (const MethodInfo* m = c->classInfo().method(method); m && m->argument == ArgumentKind::None)
             m->call(*c, {});
     }
     std::vector<Ref<GameObject>> children;
     for (Transform* child : transform.children()) children.emplace_back(&child->gameObject());
     for (auto& child : children)
-        if (child) child->SendMessage(method);
+        if (child) child->SendMessage(method, reach);
 }
 
 Transform& Component::transform() const { return gameObject_->transform; }

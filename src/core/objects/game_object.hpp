@@ -14,6 +14,10 @@ namespace core {
 
 class ClassInfo;
 
+// Who a message reaches: the enabled components of active objects, or every
+// component whatever its state (a trigger aimed at an object still hidden).
+enum class MessageReach { ActiveOnly, EveryComponent };
+
 class GameObject final : public Object {
 public:
     GameObject(World& world, std::string name);
@@ -81,8 +85,9 @@ public:
     bool watchesVisibility() const;
 
     // Calls the named no-argument operation on every component of this object
-    // and its descendants that has one.
-    void SendMessage(std::string_view method);
+    // and its descendants that has one; by default only on enabled components
+    // of active objects.
+    void SendMessage(std::string_view method, MessageReach reach = MessageReach::ActiveOnly);
 
 private:
     friend class World;

@@ -53,7 +53,7 @@ void World::setSystem(size_t id, std::unique_ptr<EngineSystem> system) {
 void World::step() {
     float raw = clock_->nextFrameDelta();
     time.unscaledDeltaTime = std::clamp(raw, 0.0f, time.maximumDeltaTime);
-    time.deltaTime = time.unscaledDeltaTime * time.timeScale;
+    time.deltaTime = time.held() ? 0 : time.unscaledDeltaTime * time.timeScale;
     time.time += time.deltaTime;
     time.unscaledTime += time.unscaledDeltaTime;
     time.timeSinceLevelLoad += time.deltaTime;

@@ -15,6 +15,11 @@ struct Time {
     double unscaledTime = 0;
     double timeSinceLevelLoad = 0;          // scaled
     int64_t frameCount = 0;
+    // Overlays that cover the game (a full-screen ad) hold the scaled clock
+    // still without touching the time scale, so a scale set while they are up
+    // (a scene load, a pause panel) is the one that stands once they close.
+    int holds = 0;
+    bool held() const { return holds > 0; }
 };
 
 // Where frame lengths come from: the wall clock in a window, a fixed step in

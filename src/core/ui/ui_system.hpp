@@ -74,6 +74,8 @@ public:
 
     void afterInput() override;
     void render() override;
+    // A spinner started for a load is over once the next scene is here.
+    void sceneLoaded(const SceneSettings&) override { activityIndicator.hide(); }
 
 private:
     static constexpr uint32_t kNoNode = UINT32_MAX;

@@ -1,0 +1,37 @@
+#pragma once
+// A hint on screen that names keys: its `format` holds actions by their stored
+// name in braces ("TILT OR HOLD {steerLeft} / {steerRight}"), and the Text or
+// TextMesh on the same object shows it with the keys bound now, or the
+// gamepad's buttons once a gamepad was the last device used.
+#include "core/input/input.hpp"
+#include "core/objects/component.hpp"
+#include "core/objects/reflection.hpp"
+#include "options/bindings.hpp"
+
+#include <string>
+#include <vector>
+
+namespace options {
+
+class KeyHint : public core::Behaviour {
+public:
+    std::string format;
+
+    void Start() override;
+    void Update() override;
+
+    // The text for these bindings; placeholders naming no action stay as written.
+    static std::string fill(const std::string& format, const core::KeyMap& keys, Device device);
+
+    static void describe(core::Describe<KeyHint>& d);
+
+private:
+    static void checkFormat(const KeyHint& hint, core::LoadContext& ctx);
+    void show();
+
+    core::KeyMap shownKeys_;
+    bool shownPad_ = false;
+    bool shown_ = false;
+};
+
+}  // namespace options

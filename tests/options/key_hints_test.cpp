@@ -1,0 +1,89 @@
+// Hints that name keys: the key bound to an action now, the gamepad's button
+// once a gamepad was the last device used, and the hints of the bike run
+// following a rebinding.
+#include "options/key_hint.hpp"
+#include "options/key_hints.hpp"
+
+#include "legacy/bike_scene.hpp"
+#include "legacy/tilt_tuto.hpp"
+#include "support/test_world.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using core::Key;
+using options::Action;
+using options::Device;
+
+core::KeyMap rebound() {
+    options::Bindings b;
+    std::string why;
+    EXPECT_TRUE(b.rebind(Action::SteerLeft, Device::Keyboard, Key::J, why)) << why;
+    EXPECT_TRUE(b.rebind(Action::BikeNitrous, Device::Keyboard, Key::W, why)) << why;
+    EXPECT_TRUE(b.rebind(Action::Pause, Device::Gamepad, Key::PadDpadDown, why)) << why;
+    EXPECT_TRUE(b.rebind(Action::GunFrontLeft, Device::Gamepad, Key::PadBack, why)) << why;
+    return b.keyMap();
+}
+
+TEST(KeyHints, NameTheKeyBoundNowOnTheDeviceAsked) {
+    struct Case {
+        Action action;
+        Device device;
+        bool rebound;
+        const char* label;
+    };
+    const core::KeyMap defaults = options::Bindings{}.keyMap();
+    const core::KeyMap changed = rebound();
+    for (const Case& c : {Case{Action::SteerLeft, Device::Keyboard, false, "Left"},
+                          Case{Action::SteerLeft, Device::Keyboard, true, "J"},
+                          Case{Action::BikeNitrous, Device::Keyboard, true, "W"},
+                          Case{Action::Pause, Device::Keyboard, false, "Escape"},
+                          Case{Action::Pause, Device::Gamepad, false, "Pad Start"},
+                          Case{Action::Pause, Device::Gamepad, true, "D-pad down"},
+                          Case{Action::BikeBrake, Device::Gamepad, false, "Pad LB"},
+                          Case{Action::GunFrontLeft, Device::Gamepad, true, "Pad Back"}}) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(options::boundKeyLabel(c.rebound ? changed : defaults, c.action, c.device), c.label);
+    }
+}
+
+TEST(KeyHints, TheLastDeviceUsedDecides) {
+    testing_support::TestWorld tw;
+    core::ScriptedInput script;
+    tw->input.setSource(&script);
+    script.keyPress(1, Key::PadA, 2);
+    script.keyPress(4, Key::Space, 5);
+    script.tap(7, {10, 10}, 8);
+    const auto labelAt = [&](int64_t frame) {
+        while (tw->time.frameCount < frame) tw->step();
+        return options::boundKeyLabel(tw->input, Action::Nitrous);
+    };
+    EXPECT_EQ(labelAt(0), "Space") << "a keyboard until a gamepad is used";
+    EXPECT_EQ(labelAt(2), "Pad RB");
+    EXPECT_EQ(labelAt(4), "Space");
+    script.keyPress(6, Key::PadDpadUp, 6);
+    EXPECT_EQ(labelAt(6), "Pad RB");
+    EXPECT_EQ(labelAt(7), "Space") << "a tap is not a gamepad";
+}
+
+TEST(KeyHints, AFormatFillsItsPlaceholdersAndTheLoaderRefusesUnknownActions) {
+    EXPECT_EQ(options::KeyHint::fill("{bikeNitrous} NITRO   {bikeBrake} BRAKE", options::Bindings{}.keyMap(), Device::Keyboard),
+              "UP NITRO   DOWN BRAKE");
+    EXPECT_EQ(options::KeyHint::fill("OR HOLD {steerLeft} / {steerRight}", rebound(), Device::Keyboard), "OR HOLD J / RIGHT");
+    EXPECT_EQ(options::KeyHint::fill("{pause} RESUME {", options::Bindings{}.keyMap(), Device::Gamepad), "PAD START RESUME {");
+}
+
+TEST(KeyHints, TheBikeTiltHintNamesTheKeysBoundNow) {
+    bike_testing::BikeScene scene(GameModes::bike, "highWayGameplay");
+    ASSERT_TRUE(scene.loaded);
+    scene.world().input.tuning.keys = rebound();
+    scene.steps(2);
+    core::GameObject* keys = scene.world().Find("BikeRig/BikeRun/HudRoot/TiltHint/Keys");
+    core::GameObject* more = scene.world().Find("BikeRig/BikeRun/HudRoot/TiltHint/More");
+    ASSERT_TRUE(keys && more);
+    EXPECT_EQ(keys->GetComponent<core::TextMesh>()->text, "OR HOLD J / RIGHT");
+    EXPECT_EQ(more->GetComponent<core::TextMesh>()->text, "W NITRO   DOWN BRAKE");
+}
+
+}  // namespace
