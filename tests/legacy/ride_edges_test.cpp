@@ -286,14 +286,18 @@ TEST(RideEnd, ThePanelsShowWhatTheRunBankedAndTheBestDistanceGrows) {
 
 // A bike that comes to sit inside a car (slowly, so no contact begins) crashes all the same.
 TEST(RideEnd, ABikeInsideACarCrashesAtAnySpeed) {
-    BikeScene scene;
-    ASSERT_TRUE(scene.startRiding());
-    playerBIKEControl& bike = scene.bike();
-    const core::Vec3 at = bike.transform().position();
-    core::GameObject* car = scene.world().Instantiate(scene.run().trafficCars[1], {at.x, 0, at.z + 3}, core::identityQuat());
-    ASSERT_TRUE(car);
-    car->GetComponent<trafficCar>()->speed = bike.forwardSpeed - 1.3f;
-    ASSERT_TRUE(scene.stepUntil(2, [&] { return bike.crashed; }));
+    for (const float ahead : {3.0f, 8.5f, 12.0f}) {
+        SCOPED_TRACE(ahead);
+        BikeScene scene;
+        ASSERT_TRUE(scene.startRiding());
+        playerBIKEControl& bike = scene.bike();
+        const core::Vec3 at = bike.transform().position();
+        core::GameObject* car = scene.world().Instantiate(scene.run().trafficCars[1], {at.x, 0, at.z + ahead}, core::identityQuat());
+        ASSERT_TRUE(car);
+        car->GetComponent<trafficCar>()->speed = 0;
+        bike.forwardSpeed = bike.topSpeed = 1.3f;
+        EXPECT_TRUE(scene.stepUntil(8, [&] { return bike.crashed; }));
+    }
 }
 
 // The end of a mission pauses the sound after its ad; a fresh scene, the car

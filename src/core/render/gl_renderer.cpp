@@ -503,7 +503,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         for (size_t k = 0; k < lit_.size(); ++k)
             if ((k & kShadowed) == shadowed) useLit(lit_[k], list, pass);
         const LitProgram* current = nullptr;
-        bool blending = false, painting = false;
+        bool blending = false, painting = false, glowing = false;
         for (const MeshBatch& batch : pass.batches) {
             if (batch.decal != painting) {
                 painting = batch.decal;
@@ -515,6 +515,22 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                     gl::Disable(GL_POLYGON_OFFSET_FILL);
                 }
                 gl::DepthMask(painting ? GL_FALSE : GL_TRUE);
+            }
+            if (batch.glow != glowing) {
+                glowing = batch.glow;
+                // Glows are added to what lies below, and fade into the dark with
+                // distance rather than towards the fog's colour.
+                const LitProgram& textured = lit_[kTextured | shadowed];
+                gl::UseProgram(textured.program);
+                current = &textured;
+                const Vec3 fogColor = glowing ? Vec3(0) : list.fogColor;
+                gl::Uniform3fv(textured.fogColor, 1, glm::value_ptr(fogColor));
+                if (glowing) {
+                    gl::Enable(GL_BLEND);
+                    gl::BlendFunc(GL_ONE, GL_ONE);
+                } else if (!batch.transparent) {
+                    gl::Disable(GL_BLEND);
+                }
             }
             if (batch.transparent != blending) {
                 blending = batch.transparent;
