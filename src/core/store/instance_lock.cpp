@@ -48,8 +48,9 @@ int createLocked(const std::string& path, std::string& why) {
         why = fmt::format("cannot make {}: {}", temporary, std::strerror(errno));
         return -1;
     }
-    const bool ready = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size()) &&
-                       flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // A full disk takes no id; the lock holds without it and a second game says so without the number.
+    [[maybe_unused]] const bool noted = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+    const bool ready = flock(fd, LOCK_EX | LOCK_NB) == 0;
     const int linked = ready ? link(temporary.c_str(), path.c_str()) : -1;
     const int error = errno;
     unlink(temporary.c_str());
