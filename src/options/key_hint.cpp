@@ -50,7 +50,11 @@ std::string KeyHint::fill(const std::string& format, const core::KeyMap& keys, D
         format, [&](std::string_view text) { out += text; },
         [&](std::string_view name) {
             if (const std::optional<Action> action = actionNamed(name)) out += upper(boundKeyLabel(keys, *action, device));
-            else out += "{" + std::string(name) + "}";
+            else {
+                out += '{';
+                out += name;
+                out += '}';
+            }
         });
     return out;
 }
@@ -75,13 +79,14 @@ void KeyHint::show() {
     shownKeys_ = input.tuning.keys;
     shownPad_ = input.gamepadLastUsed();
     shown_ = true;
-    const std::string text = fill(format, shownKeys_, shownPad_ ? Device::Gamepad : Device::Keyboard);
+    const bool pad = device == HintDevice::LastUsed ? shownPad_ : device == HintDevice::Gamepad;
+    const std::string text = fill(format, shownKeys_, pad ? Device::Gamepad : Device::Keyboard);
     if (auto* label = gameObject().GetComponent<core::Text>()) label->text = text;
     if (auto* label = gameObject().GetComponent<core::TextMesh>()) label->text = text;
 }
 
 void KeyHint::describe(core::Describe<KeyHint>& d) {
-    d.field("format", &KeyHint::format).namesCheckedBy(&KeyHint::checkFormat);
+    d.field("format", &KeyHint::format).namesCheckedBy(&KeyHint::checkFormat).field("device", &KeyHint::device);
 }
 
 DM_REGISTER_COMPONENT(KeyHint);

@@ -351,7 +351,7 @@ void World::unlistDestroyed(const std::vector<Object*>& queue) {
 void World::endOfFrame() {
     for (auto& s : systems_) s->endFrame();
     // Writes the save refused earlier get another try every frame.
-    store_.retryPending();
+    store_.retryPending(time.unscaledTime);
     processDestructions();
     if (listsNeedCompaction_) compactLists();
     advanceSceneLoad();
