@@ -7,6 +7,7 @@
 #include "core/net/image.hpp"
 #include "core/render/meshes.hpp"
 #include "core/render/sprite_batch.hpp"
+#include "core/render/world_sprites.hpp"
 
 #include <memory>
 #include <vector>
@@ -62,6 +63,7 @@ struct CameraPass {
     bool clearColor = true;
     Color clear;
     std::vector<MeshBatch> batches;  // opaque first, then decals, then transparent
+    WorldSprites sprites;            // after the opaque batches and decals, before the transparent ones
     std::vector<PointLightData> pointLights;
 };
 
@@ -118,6 +120,9 @@ public:
     const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
 
     SpriteBatch& sprites() { return sprites_; }
+    // Quads in the scene for this frame's pass of `camera` (record them before
+    // the render phase builds the passes; a camera without a pass drops them).
+    WorldSprites& worldSprites(const Camera& camera);
 
     // Headless runs build the draw list too (tests and --bench read it); a plain
     // headless run switches this off and only keeps the screen size.
@@ -176,6 +181,11 @@ private:
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<ShadowBlob*> blobs_;
     SpriteBatch sprites_;
+    struct CameraSprites {
+        const Camera* camera = nullptr;
+        WorldSprites sprites;
+    };
+    std::vector<CameraSprites> worldSprites_;
     DrawList drawList_;
     RenderStats stats_, frame_;
     Vec2 screenSize_{576, 1024};
