@@ -75,13 +75,14 @@ void KeyHint::show() {
     shownKeys_ = input.tuning.keys;
     shownPad_ = input.gamepadLastUsed();
     shown_ = true;
-    const std::string text = fill(format, shownKeys_, shownPad_ ? Device::Gamepad : Device::Keyboard);
+    const bool pad = device == HintDevice::LastUsed ? shownPad_ : device == HintDevice::Gamepad;
+    const std::string text = fill(format, shownKeys_, pad ? Device::Gamepad : Device::Keyboard);
     if (auto* label = gameObject().GetComponent<core::Text>()) label->text = text;
     if (auto* label = gameObject().GetComponent<core::TextMesh>()) label->text = text;
 }
 
 void KeyHint::describe(core::Describe<KeyHint>& d) {
-    d.field("format", &KeyHint::format).namesCheckedBy(&KeyHint::checkFormat);
+    d.field("format", &KeyHint::format).namesCheckedBy(&KeyHint::checkFormat).field("device", &KeyHint::device);
 }
 
 DM_REGISTER_COMPONENT(KeyHint);

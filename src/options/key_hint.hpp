@@ -8,14 +8,23 @@
 #include "core/objects/reflection.hpp"
 #include "options/bindings.hpp"
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace options {
 
+// Which device's keys a hint names: the one used last, or always one of them.
+enum class HintDevice : uint8_t { LastUsed, Keyboard, Gamepad };
+
+constexpr std::array<std::string_view, 3> enumNames(HintDevice) { return {"LastUsed", "Keyboard", "Gamepad"}; }
+
 class KeyHint : public core::Behaviour {
 public:
     std::string format;
+    HintDevice device = HintDevice::LastUsed;
 
     void Start() override;
     void Update() override;

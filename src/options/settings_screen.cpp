@@ -10,6 +10,7 @@
 #include "core/ui/ui_rect_transform.hpp"
 #include "core/ui/ui_system.hpp"
 #include "options/apply_options.hpp"
+#include "options/controls_card.hpp"
 #include "persistence/keys.hpp"
 
 #include <fmt/format.h>
@@ -440,6 +441,7 @@ void SettingsOpener::Open() {
     core::GameObject* opened = world().Instantiate(screen);
     if (!opened) return;
     if (auto* settings = opened->GetComponent<SettingsScreen>()) settings->returnTo = hideWhileOpen;
+    if (auto* card = opened->GetComponent<ControlsCard>()) card->returnTo = hideWhileOpen;
 }
 
 }  // namespace options

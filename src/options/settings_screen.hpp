@@ -90,7 +90,7 @@ private:
     bool holdsBackKey_ = false;
 };
 
-// Opens the settings template over the panel it was pressed on.
+// Opens the settings screen, or the controls card, over the panel it was pressed on.
 class SettingsOpener : public core::Behaviour {
 public:
     core::Prefab screen;

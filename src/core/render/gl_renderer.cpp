@@ -538,7 +538,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         for (size_t k = 0; k < lit_.size(); ++k)
             if ((k & kShadowed) == shadowed) useLit(lit_[k], list, pass);
         const LitProgram* current = nullptr;
-        bool blending = false, painting = false, sprites = false;
+        bool blending = false, painting = false, glowing = false, sprites = false;
         for (const MeshBatch& batch : pass.batches) {
             if (batch.transparent && !sprites) {
                 drawWorldSprites(pass, textures);
@@ -556,6 +556,22 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                     gl::Disable(GL_POLYGON_OFFSET_FILL);
                 }
                 gl::DepthMask(painting ? GL_FALSE : GL_TRUE);
+            }
+            if (batch.glow != glowing) {
+                glowing = batch.glow;
+                // Glows are added to what lies below, and fade into the dark with
+                // distance rather than towards the fog's colour.
+                const LitProgram& textured = lit_[kTextured | shadowed];
+                gl::UseProgram(textured.program);
+                current = &textured;
+                const Vec3 fogColor = glowing ? Vec3(0) : list.fogColor;
+                gl::Uniform3fv(textured.fogColor, 1, glm::value_ptr(fogColor));
+                if (glowing) {
+                    gl::Enable(GL_BLEND);
+                    gl::BlendFunc(GL_ONE, GL_ONE);
+                } else if (!batch.transparent) {
+                    gl::Disable(GL_BLEND);
+                }
             }
             if (batch.transparent != blending) {
                 blending = batch.transparent;
@@ -585,7 +601,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
 
 // Depth tested against the opaque meshes but not written, offset towards the
 // camera like decals so a text on a sign's face stays in front of it; leaves
-// blending off and depth writes on, as the opaque batches had them.
+// blending off and depth writes on for the batches after it.
 void GlRenderer::drawWorldSprites(const CameraPass& pass, const SpriteBatch& textures) {
     const WorldSprites& sprites = pass.sprites;
     if (sprites.draws.empty()) return;

@@ -13,6 +13,7 @@ DM_REGISTER_COMPONENT(Light);
 DM_REGISTER_COMPONENT(MeshRenderer);
 DM_REGISTER_COMPONENT(ParticleSystem);
 DM_REGISTER_COMPONENT(ShadowBlob);
+DM_REGISTER_COMPONENT(LightPool);
 
 // ---- Camera -----------------------------------------------------------------
 
@@ -91,6 +92,11 @@ void MeshRenderer::OnDisable() {
 
 void ShadowBlob::OnEnable() { world().system<RenderSystem>().add(*this); }
 void ShadowBlob::OnDisable() { world().system<RenderSystem>().remove(*this); }
+
+// ---- LightPool --------------------------------------------------------------
+
+void LightPool::OnEnable() { world().system<RenderSystem>().add(*this); }
+void LightPool::OnDisable() { world().system<RenderSystem>().remove(*this); }
 
 // ---- ParticleSystem ---------------------------------------------------------
 

@@ -148,6 +148,36 @@ public:
     }
 };
 
+enum class LightPoolShape : uint8_t { Beam, Pool };
+
+constexpr std::array<std::string_view, 2> enumNames(LightPoolShape) { return {"Beam", "Pool"}; }
+
+// Light a lamp throws on the ground: a headlight's beam reaching ahead of the
+// object, or a pool under a street lamp. Added to the colour of the surface
+// below, since lamps lit per vertex cannot draw a cone on a road of a few big
+// faces. Shown only in the dark (a sun too weak to cast shadows), so a day
+// road never gets a bright patch.
+class LightPool final : public Behaviour {
+public:
+    LightPoolShape shape = LightPoolShape::Pool;
+    Color color{1, 0.93f, 0.78f, 1};
+    float intensity = 0.5f;        // added at the brightest point, 0 … 1
+    Vec2 size{4, 4};               // across and along, metres; a beam starts at the object
+    float groundHeight = -0.8f;    // world y of the surface it falls on
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class D>
+    static void describe(D& d) {
+        d.field("shape", &LightPool::shape)
+            .field("color", &LightPool::color)
+            .field("intensity", &LightPool::intensity)
+            .field("size", &LightPool::size)
+            .field("groundHeight", &LightPool::groundHeight);
+    }
+};
+
 // Simple CPU particles in world space, emitted from the object along its +z
 // in a cone, drawn as camera-facing quads that fade out over their lifetime.
 class ParticleSystem final : public Behaviour {

@@ -2,6 +2,7 @@
 
 #include "core/objects/game_object.hpp"
 #include "core/render/gl_renderer.hpp"
+#include "core/render/light_pictures.hpp"
 #include "core/render/render_components.hpp"
 #include "core/render/shadows.hpp"
 #include "core/store/settings_store.hpp"
@@ -35,10 +36,10 @@ Vec4 lightsReaching(const Bounds& box, const std::vector<PointLightData>& lights
 
 bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
 
-enum class Layer : uint8_t { Opaque, Decal, Transparent };
+enum class Layer : uint8_t { Opaque, Decal, Glow, Transparent };
 
 // Collects instances by mesh, texture and the shading they need; opaque
-// batches come first, then decals, then transparent ones.
+// batches come first, then decals, glows, then transparent ones.
 class Batcher {
 public:
     void add(MeshKind mesh, TextureId texture, Layer layer, const MeshInstance& instance) {
@@ -60,7 +61,8 @@ public:
             std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
                 return farFirst ? distance(x) > distance(y) : distance(x) < distance(y);
             });
-            batches.push_back({b.key.mesh, b.key.texture, farFirst, b.key.layer == Layer::Decal, b.key.mirrored, b.key.pointLit,
+            const bool glow = b.key.layer == Layer::Glow;
+            batches.push_back({b.key.mesh, b.key.texture, farFirst, b.key.layer == Layer::Decal || glow, glow, b.key.mirrored, b.key.pointLit,
                                static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(b.instances.size())});
             instances.insert(instances.end(), b.instances.begin(), b.instances.end());
         }
@@ -82,6 +84,29 @@ private:
     };
     std::vector<Bucket> buckets_;
 };
+
+// Flat on the ground below each pool, turned with its object; a beam reaches
+// forward from the object, a pool is centred on it.
+void addLightPools(const std::vector<LightPool*>& pools, TextureId beam, TextureId round, const Frustum& frustum,
+                   Batcher& batcher) {
+    constexpr float kLift = 0.014f;   // above road paint and blobs
+    constexpr float kPlaneSide = 10;  // the plane mesh's side
+    for (const LightPool* pool : pools) {
+        const Transform& t = pool->transform();
+        const Vec3 p = t.position();
+        const Vec3 facing = t.forward();
+        const float yaw = std::atan2(facing.x, facing.z);
+        const float reach = pool->shape == LightPoolShape::Beam ? 0.5f * pool->size.y : 0.0f;
+        Mat4 model = glm::rotate(glm::translate(Mat4(1.0f), {p.x, pool->groundHeight + kLift, p.z}), yaw, kUp);
+        model = glm::translate(model, {0, 0, reach});
+        const Vec3 centre(model[3]);
+        const float radius = 0.5f * glm::length(pool->size);
+        if (!frustum.intersects(Bounds{centre, Vec3(radius, 0.05f, radius)})) continue;
+        model = glm::scale(model, {pool->size.x / kPlaneSide, 1, pool->size.y / kPlaneSide});
+        const Vec3 light = rgb(pool->color, std::clamp(pool->intensity, 0.0f, 1.0f));
+        batcher.add(MeshKind::Plane, pool->shape == LightPoolShape::Beam ? beam : round, Layer::Glow, {model, Vec4(light, 1), 1, Vec4(-1)});
+    }
+}
 
 }  // namespace
 
@@ -256,8 +281,17 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
                 batcher.add(MeshKind::Cylinder, kWhiteTexture, Layer::Transparent, blob);
         }
     }
+    if (!pools_.empty() && !sunCastsShadows(drawList_.sunColor))
+        addLightPools(pools_, poolTexture(LightPoolShape::Beam), poolTexture(LightPoolShape::Pool), frustum, batcher);
     batcher.flush(pass.position, drawList_.instances, pass.batches);
 }
+
+TextureId RenderSystem::poolTexture(LightPoolShape shape) {
+    TextureId& id = shape == LightPoolShape::Beam ? beamTexture_ : poolTexture_;
+    if (id == kWhiteTexture) id = sprites_.createTexture(shape == LightPoolShape::Beam ? beamPicture() : poolPicture());
+    return id;
+}
+
 
 bool RenderSystem::mapsShadows(const DrawList& list) const {
     return shadowQuality == ShadowQuality::Mapped && sunCastsShadows(list.sunColor) && Camera::main(world_);

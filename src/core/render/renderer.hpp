@@ -17,6 +17,8 @@ namespace core {
 class Camera;
 class GlRenderer;
 class Light;
+class LightPool;
+enum class LightPoolShape : uint8_t;
 class MeshRenderer;
 class ParticleSystem;
 class ShadowBlob;
@@ -43,6 +45,7 @@ struct MeshBatch {
     TextureId texture = kWhiteTexture;
     bool transparent = false;
     bool decal = false;  // drawn after the opaque batches, offset in depth
+    bool glow = false;   // a decal added to the colour below (light pools)
     // Closed meshes under a mirroring (negative) scale: their winding turns round.
     bool mirrored = false;
     // Some point light reaches the instances; the others skip the lamp loop.
@@ -62,8 +65,8 @@ struct CameraPass {
     Vec3 position{0};
     bool clearColor = true;
     Color clear;
-    std::vector<MeshBatch> batches;  // opaque first, then decals, then transparent
-    WorldSprites sprites;            // after the opaque batches and decals, before the transparent ones
+    std::vector<MeshBatch> batches;  // opaque first, then decals, glows, then transparent
+    WorldSprites sprites;            // after the glows, before the transparent batches
     std::vector<PointLightData> pointLights;
 };
 
@@ -114,6 +117,8 @@ public:
     void remove(ParticleSystem& particles) { std::erase(particleSystems_, &particles); }
     void add(ShadowBlob& blob) { blobs_.push_back(&blob); }
     void remove(ShadowBlob& blob) { std::erase(blobs_, &blob); }
+    void add(LightPool& pool) { pools_.push_back(&pool); }
+    void remove(LightPool& pool) { std::erase(pools_, &pool); }
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
@@ -173,6 +178,7 @@ private:
     bool mapsShadows(const DrawList& list) const;
     void buildShadowPass(DrawList& list);
     void addBlobs(std::vector<MeshInstance>& out) const;
+    TextureId poolTexture(LightPoolShape shape);
 
     World& world_;
     std::vector<Camera*> cameras_;
@@ -180,6 +186,8 @@ private:
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<ShadowBlob*> blobs_;
+    std::vector<LightPool*> pools_;
+    TextureId beamTexture_ = kWhiteTexture, poolTexture_ = kWhiteTexture;  // made when first needed
     SpriteBatch sprites_;
     struct CameraSprites {
         const Camera* camera = nullptr;
