@@ -8,7 +8,7 @@
 Analytics::Analytics(core::Http& http, core::Log& log, AnalyticsOptions options)
     : http_(http), log_(log), options_(std::move(options)) {
     if (!options_.collectorUrl.empty())
-        queue_ = std::make_unique<AnalyticsQueue>(options_.queuePath, options_.queueCapacity, log_);
+        queue_ = std::make_unique<core::StoredQueue>(options_.queuePath, options_.queueCapacity, "Analytics", log_);
     wait_ = options_.flushSeconds;
 }
 

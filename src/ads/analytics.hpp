@@ -3,7 +3,7 @@
 // gender and birth year. With a collector address the events are queued and
 // posted in batches as JSON; without one they are only logged.
 #include "ads/ad_types.hpp"
-#include "ads/analytics_queue.hpp"
+#include "core/store/stored_queue.hpp"
 #include "core/net/http.hpp"
 
 #include <memory>
@@ -50,7 +50,7 @@ private:
     core::Http& http_;
     core::Log& log_;
     AnalyticsOptions options_;
-    std::unique_ptr<AnalyticsQueue> queue_;
+    std::unique_ptr<core::StoredQueue> queue_;
     std::shared_ptr<core::HttpRequest> posting_;
     int64_t postingThrough_ = 0;
     float sinceFlush_ = 0;

@@ -74,8 +74,15 @@ VastResult parseVast(std::string_view document) {
     const XmlNode& adNode = ads.front();
     XmlNode inLine = adNode.child("InLine");
     if (!inLine.valid()) {
-        if (adNode.child("Wrapper").valid()) return refused("VAST wrapper ads are not followed");
-        return refused("VAST ad has no InLine element");
+        const XmlNode wrapper = adNode.child("Wrapper");
+        if (!wrapper.valid()) return refused("VAST ad has no InLine element");
+        VastResult r;
+        r.wrapperUrl = wrapper.child("VASTAdTagURI").text();
+        if (r.wrapperUrl.empty()) return refused("VAST wrapper has no VASTAdTagURI");
+        if (auto why = fetchAddressRefusal(r.wrapperUrl); !why.empty()) return refused("VAST wrapper " + why);
+        r.ad.impressions = trackers(wrapper.children("Impression"));
+        r.ok = true;
+        return r;
     }
     const auto creative = findStaticCreative(inLine.child("Creatives"));
     if (!creative) return refused("VAST ad has no static picture creative");

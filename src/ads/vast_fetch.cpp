@@ -3,6 +3,8 @@
 #include "ads/ad_address.hpp"
 #include "core/platform/log.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 void TrackingPixels::fire(const std::vector<std::string>& urls) {
@@ -20,6 +22,8 @@ void TrackingPixels::update() {
 void VastFetch::clear() {
     request_.reset();
     ad_ = {};
+    wrappers_ = 0;
+    wrapperImpressions_.clear();
     picture_ = {};
     error_.clear();
     state_ = State::Idle;
@@ -49,7 +53,15 @@ bool VastFetch::update() {
     if (state_ == State::Document) {
         VastResult result = parseVast(request_->body());
         if (!result.ok) return fail(result.error);
+        if (!result.wrapperUrl.empty()) {
+            if (++wrappers_ > kMaxVastWrappers)
+                return fail(fmt::format("VAST wrappers nested past {}", kMaxVastWrappers));
+            for (std::string& url : result.ad.impressions) wrapperImpressions_.push_back(std::move(url));
+            request_ = http_.get(result.wrapperUrl, core::HttpKind::Text);
+            return false;
+        }
         ad_ = std::move(result.ad);
+        ad_.impressions.insert(ad_.impressions.begin(), wrapperImpressions_.begin(), wrapperImpressions_.end());
         request_ = http_.get(ad_.pictureUrl, core::HttpKind::Image);
         state_ = State::Picture;
         return false;

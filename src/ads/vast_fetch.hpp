@@ -55,6 +55,8 @@ private:
     State state_ = State::Idle;
     std::shared_ptr<core::HttpRequest> request_;
     VastAd ad_;
+    int wrappers_ = 0;                           // followed so far for this ad
+    std::vector<std::string> wrapperImpressions_;  // theirs, counted with the ad's own
     core::Picture picture_;
     std::string error_;
 };

@@ -88,20 +88,23 @@ struct InputSources {
     std::ofstream record;
 };
 
-// No store (and logged) when the path cannot be used.
+// No store (and logged) when the path cannot be used. What is said before the
+// log file beside the save exists reaches that file once it does.
 core::SessionStore openStoreAndLog(const Options& options, core::Log& log) {
+    log.holdLines();
     log.addSink(std::make_shared<core::ConsoleSink>());
     std::string storePath = options.storePath.empty() ? core::SettingsStore::defaultPath() : options.storePath;
     std::string why;
-    if (!core::SettingsStore::canUse(storePath, why)) {
+    core::SessionStore session;
+    if (!core::SettingsStore::canUse(storePath, why))
         log.errorf("cannot use the settings store {}: {}", storePath, why);
-        return {};
-    }
-    core::SessionStore session = core::openSessionStore(storePath, log);
+    else
+        session = core::openSessionStore(storePath, log);
     // A player's run keeps its log beside the save; tools and tests keep theirs on the console.
-    if (options.storePath.empty() && !storePath.empty())
-        log.addSink(std::make_shared<core::FileSink>(
+    if (options.storePath.empty() && !storePath.empty() && session.store)
+        log.addSinkWithHeld(std::make_shared<core::FileSink>(
             std::filesystem::path(storePath).replace_filename("dead-mile.log").string()));
+    log.dropHeld();
     return session;
 }
 
@@ -278,6 +281,18 @@ void firstFrame(const Options& options, core::World& world, LaunchClock& clock) 
     clock.note("sound", world.system<core::Audio>().loadMilliseconds());
     fmt::print("{}\n", clock.json().dump());
 }
+// A second game on a save shows why it plays no run until the player closes
+// it (or the options' frames run out), then ends with a failure.
+int refuseToPlay(const Options& options, core::Window* window, core::World& world, core::RealClock& realClock) {
+    if (!window && !options.frames && !options.seconds) return 2;
+    FrameStats stats;
+    std::vector<FirstFrame> firstFrames;
+    runLoop(options, window, world, realClock, stats, firstFrames);
+    std::string error;
+    if (!options.capturePath.empty() && !core::captureScreenshot(world, options.capturePath, 1, error))
+        world.log().errorf("cannot capture the last frame to {}: {}", options.capturePath, error);
+    return 2;
+}
 }  // namespace
 
 int run(const Options& options) {
@@ -307,6 +322,7 @@ int run(const Options& options) {
     if (!attachInputSources(options, window.get(), world, sources, log)) return 2;
     applyPlayerOptions(options, player, world);
     clock.mark("gl_and_input");
+    if (session.anotherGameRuns) return refuseToPlay(options, window.get(), world, sources.realClock);
     const std::string scene = startScene(options, world, log);
     if (scene.empty()) return 2;
     if (!world.loadSceneNow(scene)) {

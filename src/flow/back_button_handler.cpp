@@ -39,3 +39,10 @@ void BackButtonHandler::Action() {
         if (step.isDisable) flow::hide(backButton);
     }
 }
+
+void BackButtonHandler::describe(core::Describe<BackButtonHandler>& d) {
+    d.field("MenusCombinations", &BackButtonHandler::MenusCombinations)
+        .field("backButton", &BackButtonHandler::backButton)
+        .method("Action", &BackButtonHandler::Action);
+
+}

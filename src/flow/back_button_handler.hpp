@@ -28,10 +28,5 @@ public:
     // just shown is stepped back from as well, as the data expects.
     void Action();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("MenusCombinations", &BackButtonHandler::MenusCombinations)
-            .field("backButton", &BackButtonHandler::backButton)
-            .method("Action", &BackButtonHandler::Action);
-    }
+    static void describe(core::Describe<BackButtonHandler>& d);
 };

@@ -45,3 +45,12 @@ bool ControlSelection::loadingCanStart() const {
     world().log().errorf("ControlSelection: scene '{}' is not in the build list; staying on this panel", scene);
     return false;
 }
+
+void ControlSelection::describe(core::Describe<ControlSelection>& d) {
+    d.field("LoadingMenuParent", &ControlSelection::LoadingMenuParent)
+        .field("ControlSelectionParent", &ControlSelection::ControlSelectionParent)
+        .field("TotalCoinsParent", &ControlSelection::TotalCoinsParent)
+        .field("EquipmentMenu", &ControlSelection::EquipmentMenu)
+        .method("OnButtonClick", &ControlSelection::OnButtonClick);
+
+}

@@ -15,14 +15,7 @@ public:
 
     void OnButtonClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("LoadingMenuParent", &ControlSelection::LoadingMenuParent)
-            .field("ControlSelectionParent", &ControlSelection::ControlSelectionParent)
-            .field("TotalCoinsParent", &ControlSelection::TotalCoinsParent)
-            .field("EquipmentMenu", &ControlSelection::EquipmentMenu)
-            .method("OnButtonClick", &ControlSelection::OnButtonClick);
-    }
+    static void describe(core::Describe<ControlSelection>& d);
 
 private:
     void chooseLayout(int layout);

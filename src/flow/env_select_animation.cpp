@@ -15,3 +15,10 @@ void EnvSelectAnimation::Start() {
     core::tweenAnchoredX(world().system<core::Tweens>(), *rect, xAxis, time,
                          {.ease = core::Ease::OutBounce, .delay = delay, .owner = this});
 }
+
+void EnvSelectAnimation::describe(core::Describe<EnvSelectAnimation>& d) {
+    d.field("xAxis", &EnvSelectAnimation::xAxis)
+        .field("time", &EnvSelectAnimation::time)
+        .field("delay", &EnvSelectAnimation::delay);
+
+}

@@ -10,10 +10,5 @@ public:
 
     void Start() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("xAxis", &EnvSelectAnimation::xAxis)
-            .field("time", &EnvSelectAnimation::time)
-            .field("delay", &EnvSelectAnimation::delay);
-    }
+    static void describe(core::Describe<EnvSelectAnimation>& d);
 };

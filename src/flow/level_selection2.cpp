@@ -41,3 +41,10 @@ void levelSelection2::OnButtonClick(std::string ButtonName) {
         return;
     }
 }
+
+void levelSelection2::describe(core::Describe<levelSelection2>& d) {
+    d.field("ControlSelection", &levelSelection2::ControlSelection)
+        .field("LevelSelectionParent", &levelSelection2::LevelSelectionParent)
+        .method("OnButtonClick", &levelSelection2::OnButtonClick);
+
+}

@@ -17,10 +17,5 @@ public:
 
     void OnButtonClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("ControlSelection", &levelSelection2::ControlSelection)
-            .field("LevelSelectionParent", &levelSelection2::LevelSelectionParent)
-            .method("OnButtonClick", &levelSelection2::OnButtonClick);
-    }
+    static void describe(core::Describe<levelSelection2>& d);
 };

@@ -52,3 +52,17 @@ void LoadingScene::Start() {
     world().loadScene("GamePlay");
     invoke("LateStart", 1);
 }
+
+void Loading::describe(core::Describe<Loading>& d) {
+    d.field("load", &Loading::load)
+        .field("text", &Loading::text)
+        .field("level", &Loading::level)
+        .field("autoload", &Loading::autoload)
+        .method("_Loading", &Loading::_Loading);
+
+}
+
+void LoadingScene::describe(core::Describe<LoadingScene>& d) {
+    d.method("LateStart", &LoadingScene::LateStart);
+
+}

@@ -29,14 +29,7 @@ public:
     // The environment chosen in the menu during this run of the game, else `level`.
     const std::string& targetScene() const;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("load", &Loading::load)
-            .field("text", &Loading::text)
-            .field("level", &Loading::level)
-            .field("autoload", &Loading::autoload)
-            .method("_Loading", &Loading::_Loading);
-    }
+    static void describe(core::Describe<Loading>& d);
 };
 
 // Turns the activity indicator and loads "GamePlay" at once.
@@ -46,8 +39,5 @@ public:
     // Scheduled 1 s after the start; it has nothing left to do.
     void LateStart() {}
 
-    template <class D>
-    static void describe(D& d) {
-        d.method("LateStart", &LoadingScene::LateStart);
-    }
+    static void describe(core::Describe<LoadingScene>& d);
 };

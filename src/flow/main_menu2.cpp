@@ -39,3 +39,19 @@ void CreditsMenu::OnButtonClick(std::string ButtonName) {
     flow::show(MainMenuParent);
     flow::legacyClick();
 }
+
+void MainMenu2::describe(core::Describe<MainMenu2>& d) {
+    d.field("MainMenuParent", &MainMenu2::MainMenuParent)
+        .field("CreditsMenuParent", &MainMenu2::CreditsMenuParent)
+        .field("StoreMunuParent", &MainMenu2::StoreMunuParent)
+        .field("currentequpmentmenu", &MainMenu2::currentequpmentmenu)
+        .method("OnButtunClick", &MainMenu2::OnButtunClick);
+
+}
+
+void CreditsMenu::describe(core::Describe<CreditsMenu>& d) {
+    d.field("CreditsMenuParent", &CreditsMenu::CreditsMenuParent)
+        .field("MainMenuParent", &CreditsMenu::MainMenuParent)
+        .method("OnButtonClick", &CreditsMenu::OnButtonClick);
+
+}

@@ -18,14 +18,7 @@ public:
     void Start() override;
     void OnButtunClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("MainMenuParent", &MainMenu2::MainMenuParent)
-            .field("CreditsMenuParent", &MainMenu2::CreditsMenuParent)
-            .field("StoreMunuParent", &MainMenu2::StoreMunuParent)
-            .field("currentequpmentmenu", &MainMenu2::currentequpmentmenu)
-            .method("OnButtunClick", &MainMenu2::OnButtunClick);
-    }
+    static void describe(core::Describe<MainMenu2>& d);
 };
 
 class CreditsMenu : public core::Behaviour {
@@ -35,10 +28,5 @@ public:
 
     void OnButtonClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("CreditsMenuParent", &CreditsMenu::CreditsMenuParent)
-            .field("MainMenuParent", &CreditsMenu::MainMenuParent)
-            .method("OnButtonClick", &CreditsMenu::OnButtonClick);
-    }
+    static void describe(core::Describe<CreditsMenu>& d);
 };

@@ -14,3 +14,8 @@ void setCompanion(const core::Ref<core::GameObject>& companion, bool active) {
 void PanelCompanion::OnEnable() { setCompanion(companion, !whileHidden); }
 
 void PanelCompanion::OnDisable() { setCompanion(companion, whileHidden); }
+
+void PanelCompanion::describe(core::Describe<PanelCompanion>& d) {
+    d.field("companion", &PanelCompanion::companion).field("whileHidden", &PanelCompanion::whileHidden);
+
+}

@@ -13,8 +13,5 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("companion", &PanelCompanion::companion).field("whileHidden", &PanelCompanion::whileHidden);
-    }
+    static void describe(core::Describe<PanelCompanion>& d);
 };

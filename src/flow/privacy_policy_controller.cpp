@@ -27,3 +27,10 @@ void PrivacyPolicyController::OnClickPrivayButton() {
     auto& device = world().system<core::Device>();
     device.openUrl(device.settings().get(PrivacyPolicyLink));
 }
+
+void PrivacyPolicyController::describe(core::Describe<PrivacyPolicyController>& d) {
+    d.method("OnClickContinueButton", &PrivacyPolicyController::OnClickContinueButton)
+        .method("OnClickQuitButton", &PrivacyPolicyController::OnClickQuitButton)
+        .method("OnClickPrivayButton", &PrivacyPolicyController::OnClickPrivayButton);
+
+}

@@ -14,12 +14,7 @@ public:
     void OnClickQuitButton();
     void OnClickPrivayButton();
 
-    template <class D>
-    static void describe(D& d) {
-        d.method("OnClickContinueButton", &PrivacyPolicyController::OnClickContinueButton)
-            .method("OnClickQuitButton", &PrivacyPolicyController::OnClickQuitButton)
-            .method("OnClickPrivayButton", &PrivacyPolicyController::OnClickPrivayButton);
-    }
+    static void describe(core::Describe<PrivacyPolicyController>& d);
 
 private:
     bool loadNextScene();

@@ -63,3 +63,13 @@ core::Routine SplashScene::showSplash() {
     co_await core::WaitForSeconds{kIndicatorSeconds};
     world().loadScene("MainMenu");
 }
+
+void SpalshScreen2::describe(core::Describe<SpalshScreen2>& d) {
+    d.field("logo", &SpalshScreen2::logo).method("loadMenuLevel", &SpalshScreen2::loadMenuLevel);
+
+}
+
+void SpalshScreen::describe(core::Describe<SpalshScreen>& d) {
+    d.field("logo", &SpalshScreen::logo).method("loadMenuLevel", &SpalshScreen::loadMenuLevel);
+
+}

@@ -20,10 +20,7 @@ public:
     void Update() override;
     void loadMenuLevel();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("logo", &SpalshScreen2::logo).method("loadMenuLevel", &SpalshScreen2::loadMenuLevel);
-    }
+    static void describe(core::Describe<SpalshScreen2>& d);
 
 private:
     // A held finger asks every frame; one background load answers them all.
@@ -39,10 +36,7 @@ public:
     void Update() override;
     void loadMenuLevel();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("logo", &SpalshScreen::logo).method("loadMenuLevel", &SpalshScreen::loadMenuLevel);
-    }
+    static void describe(core::Describe<SpalshScreen>& d);
 };
 
 // Turns the activity indicator for 3 s, then loads "MainMenu".

@@ -41,3 +41,17 @@ void CurrentEquipment::OnButtunClick(std::string ButtonName) {
         garage::click();
     }
 }
+
+void CurrentEquipment::describe(core::Describe<CurrentEquipment>& d) {
+    d.field("MainMenuParent", &CurrentEquipment::MainMenuParent)
+        .field("PlayerSelectionmenuParent", &CurrentEquipment::PlayerSelectionmenuParent)
+        .field("currentequpmentmenu", &CurrentEquipment::currentequpmentmenu)
+        .field("Gunselectionparent", &CurrentEquipment::Gunselectionparent)
+        .field("ControlSelectionMenu", &CurrentEquipment::ControlSelectionMenu)
+        .field("vehicleMeshObjectParent", &CurrentEquipment::vehicleMeshObjectParent)
+        .field("gunMeshObjectParent", &CurrentEquipment::gunMeshObjectParent)
+        .field("gunimages", &CurrentEquipment::gunimages)
+        .field("vehicle", &CurrentEquipment::vehicle)
+        .method("OnButtunClick", &CurrentEquipment::OnButtunClick);
+
+}

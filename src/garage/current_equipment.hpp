@@ -23,17 +23,5 @@ public:
     void Update() override;
     void OnButtunClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("MainMenuParent", &CurrentEquipment::MainMenuParent)
-            .field("PlayerSelectionmenuParent", &CurrentEquipment::PlayerSelectionmenuParent)
-            .field("currentequpmentmenu", &CurrentEquipment::currentequpmentmenu)
-            .field("Gunselectionparent", &CurrentEquipment::Gunselectionparent)
-            .field("ControlSelectionMenu", &CurrentEquipment::ControlSelectionMenu)
-            .field("vehicleMeshObjectParent", &CurrentEquipment::vehicleMeshObjectParent)
-            .field("gunMeshObjectParent", &CurrentEquipment::gunMeshObjectParent)
-            .field("gunimages", &CurrentEquipment::gunimages)
-            .field("vehicle", &CurrentEquipment::vehicle)
-            .method("OnButtunClick", &CurrentEquipment::OnButtunClick);
-    }
+    static void describe(core::Describe<CurrentEquipment>& d);
 };

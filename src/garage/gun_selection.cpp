@@ -73,3 +73,36 @@ void buyPopUPForGun::OnButtonClick(std::string ButtonName) {
         garage::declinePurchase(parts);
     }
 }
+
+void Gunselection::describe(core::Describe<Gunselection>& d) {
+    d.field("buyButton", &Gunselection::buyButton)
+        .field("playButton", &Gunselection::playButton)
+        .field("buyPopUp", &Gunselection::buyPopUp)
+        .field("GunSelectionMenu", &Gunselection::GunSelectionMenu)
+        .field("UnsufficentCoinsForPlayerselection", &Gunselection::UnsufficentCoinsForPlayerselection)
+        .field("currentequpmentmenu", &Gunselection::currentequpmentmenu)
+        .field("vehicleMeshObjectParent", &Gunselection::vehicleMeshObjectParent)
+        .field("gunMeshObjectParent", &Gunselection::gunMeshObjectParent)
+        .field("GunMeshObjs", &Gunselection::GunMeshObjs)
+        .field("GunNameText", &Gunselection::GunNameText)
+        .field("GunPriceDisplayText", &Gunselection::GunPriceDisplayText)
+        .field("headingText", &Gunselection::headingText)
+        .method("OnButtonClick", &Gunselection::OnButtonClick)
+        .method("showNextcar", &Gunselection::showNextcar)
+        .method("showPreviouscar", &Gunselection::showPreviouscar)
+        .method("showGunINFO", &Gunselection::showGunINFO)
+        .method("purchasePlayer", &Gunselection::purchasePlayer);
+
+}
+
+void buyPopUPForGun::describe(core::Describe<buyPopUPForGun>& d) {
+    d.field("gunSelectionMenuParent", &buyPopUPForGun::gunSelectionMenuParent)
+        .field("buyPopUpMenuParent", &buyPopUPForGun::buyPopUpMenuParent)
+        .field("SelectBtn", &buyPopUPForGun::SelectBtn)
+        .field("BuyBtn", &buyPopUPForGun::BuyBtn)
+        .field("gunMeshObjectParent", &buyPopUPForGun::gunMeshObjectParent)
+        .field("UnsufficentCoinsForPlayerselection", &buyPopUPForGun::UnsufficentCoinsForPlayerselection)
+        .field("costText", &buyPopUPForGun::costText)
+        .method("OnButtonClick", &buyPopUPForGun::OnButtonClick);
+
+}

@@ -38,26 +38,7 @@ public:
     void showGunINFO();
     void purchasePlayer();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("buyButton", &Gunselection::buyButton)
-            .field("playButton", &Gunselection::playButton)
-            .field("buyPopUp", &Gunselection::buyPopUp)
-            .field("GunSelectionMenu", &Gunselection::GunSelectionMenu)
-            .field("UnsufficentCoinsForPlayerselection", &Gunselection::UnsufficentCoinsForPlayerselection)
-            .field("currentequpmentmenu", &Gunselection::currentequpmentmenu)
-            .field("vehicleMeshObjectParent", &Gunselection::vehicleMeshObjectParent)
-            .field("gunMeshObjectParent", &Gunselection::gunMeshObjectParent)
-            .field("GunMeshObjs", &Gunselection::GunMeshObjs)
-            .field("GunNameText", &Gunselection::GunNameText)
-            .field("GunPriceDisplayText", &Gunselection::GunPriceDisplayText)
-            .field("headingText", &Gunselection::headingText)
-            .method("OnButtonClick", &Gunselection::OnButtonClick)
-            .method("showNextcar", &Gunselection::showNextcar)
-            .method("showPreviouscar", &Gunselection::showPreviouscar)
-            .method("showGunINFO", &Gunselection::showGunINFO)
-            .method("purchasePlayer", &Gunselection::purchasePlayer);
-    }
+    static void describe(core::Describe<Gunselection>& d);
 
 private:
     garage::SelectorPanels panels() const;
@@ -80,15 +61,5 @@ public:
     void OnEnable() override;
     void OnButtonClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("gunSelectionMenuParent", &buyPopUPForGun::gunSelectionMenuParent)
-            .field("buyPopUpMenuParent", &buyPopUPForGun::buyPopUpMenuParent)
-            .field("SelectBtn", &buyPopUPForGun::SelectBtn)
-            .field("BuyBtn", &buyPopUPForGun::BuyBtn)
-            .field("gunMeshObjectParent", &buyPopUPForGun::gunMeshObjectParent)
-            .field("UnsufficentCoinsForPlayerselection", &buyPopUPForGun::UnsufficentCoinsForPlayerselection)
-            .field("costText", &buyPopUPForGun::costText)
-            .method("OnButtonClick", &buyPopUPForGun::OnButtonClick);
-    }
+    static void describe(core::Describe<buyPopUPForGun>& d);
 };

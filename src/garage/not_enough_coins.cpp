@@ -39,3 +39,17 @@ void UnsufficentCoinsMenu::OnButtonClick(std::string ButtonName) {
     garage::legacyClick();
     showAll(returnTo);
 }
+
+void UnsufficentCoinsForPlayerselection::describe(core::Describe<UnsufficentCoinsForPlayerselection>& d) {
+    d.field("UnsufficentCoinsForPlayerselectionMenu", &UnsufficentCoinsForPlayerselection::UnsufficentCoinsForPlayerselectionMenu)
+        .field("returnTo", &UnsufficentCoinsForPlayerselection::returnTo)
+        .method("OnButtonClick", &UnsufficentCoinsForPlayerselection::OnButtonClick);
+
+}
+
+void UnsufficentCoinsMenu::describe(core::Describe<UnsufficentCoinsMenu>& d) {
+    d.field("UnsufficentMenu", &UnsufficentCoinsMenu::UnsufficentMenu)
+        .field("returnTo", &UnsufficentCoinsMenu::returnTo)
+        .method("OnButtonClick", &UnsufficentCoinsMenu::OnButtonClick);
+
+}

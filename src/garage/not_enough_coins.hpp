@@ -23,12 +23,7 @@ public:
     void open(garage::Models back);
     void OnButtonClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("UnsufficentCoinsForPlayerselectionMenu", &UnsufficentCoinsForPlayerselection::UnsufficentCoinsForPlayerselectionMenu)
-            .field("returnTo", &UnsufficentCoinsForPlayerselection::returnTo)
-            .method("OnButtonClick", &UnsufficentCoinsForPlayerselection::OnButtonClick);
-    }
+    static void describe(core::Describe<UnsufficentCoinsForPlayerselection>& d);
 };
 
 class UnsufficentCoinsMenu : public core::Behaviour {
@@ -39,10 +34,5 @@ public:
     void open(garage::Models back);
     void OnButtonClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("UnsufficentMenu", &UnsufficentCoinsMenu::UnsufficentMenu)
-            .field("returnTo", &UnsufficentCoinsMenu::returnTo)
-            .method("OnButtonClick", &UnsufficentCoinsMenu::OnButtonClick);
-    }
+    static void describe(core::Describe<UnsufficentCoinsMenu>& d);
 };

@@ -51,3 +51,15 @@ void PictureStand::LateUpdate() {
         plate->transform.setLocalScale({widthPixels * perPixel * depth, heightPixels * perPixel * depth, 0.01f});
     }
 }
+
+void PictureStand::describe(core::Describe<PictureStand>& d) {
+    d.field("frame", &PictureStand::frame)
+        .field("model", &PictureStand::model)
+        .field("backdrop", &PictureStand::backdrop)
+        .field("distance", &PictureStand::distance)
+        .field("modelSize", &PictureStand::modelSize)
+        .field("pitch", &PictureStand::pitch)
+        .field("spinSpeed", &PictureStand::spinSpeed)
+        .field("heading", &PictureStand::heading);
+
+}

@@ -20,15 +20,5 @@ public:
 
     void LateUpdate() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("frame", &PictureStand::frame)
-            .field("model", &PictureStand::model)
-            .field("backdrop", &PictureStand::backdrop)
-            .field("distance", &PictureStand::distance)
-            .field("modelSize", &PictureStand::modelSize)
-            .field("pitch", &PictureStand::pitch)
-            .field("spinSpeed", &PictureStand::spinSpeed)
-            .field("heading", &PictureStand::heading);
-    }
+    static void describe(core::Describe<PictureStand>& d);
 };

@@ -42,29 +42,7 @@ public:
     void showvehicleINFO();
     void purchaseVehicle();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("buyButton", &Playerselection::buyButton)
-            .field("playButton", &Playerselection::playButton)
-            .field("buyPopUp", &Playerselection::buyPopUp)
-            .field("vehicleSelectionMenu", &Playerselection::vehicleSelectionMenu)
-            .field("UnsufficentCoinsForPlayerselection", &Playerselection::UnsufficentCoinsForPlayerselection)
-            .field("currentequpmentmenu", &Playerselection::currentequpmentmenu)
-            .field("vehicleMeshObjectParent", &Playerselection::vehicleMeshObjectParent)
-            .field("gunMeshObjectParent", &Playerselection::gunMeshObjectParent)
-            .field("Showcase", &Playerselection::Showcase)
-            .field("carRotationSpeed", &Playerselection::carRotationSpeed)
-            .field("vehicleMeshObjs", &Playerselection::vehicleMeshObjs)
-            .field("Nitrous", &Playerselection::Nitrous)
-            .field("vehicleNameText", &Playerselection::vehicleNameText)
-            .field("vehiclePriceDisplayText", &Playerselection::vehiclePriceDisplayText)
-            .field("headingText", &Playerselection::headingText)
-            .method("OnButtonClick", &Playerselection::OnButtonClick)
-            .method("showNextvehicle", &Playerselection::showNextvehicle)
-            .method("showPreviousvehicle", &Playerselection::showPreviousvehicle)
-            .method("showvehicleINFO", &Playerselection::showvehicleINFO)
-            .method("purchaseVehicle", &Playerselection::purchaseVehicle);
-    }
+    static void describe(core::Describe<Playerselection>& d);
 
 private:
     garage::SelectorPanels panels() const;
@@ -87,15 +65,5 @@ public:
     void OnEnable() override;
     void OnButtonClick(std::string ButtonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("PlayerSelectionMenuParent", &buyPopUPForVehicles::PlayerSelectionMenuParent)
-            .field("buyPopUpMenuParent", &buyPopUPForVehicles::buyPopUpMenuParent)
-            .field("SelectBtn", &buyPopUPForVehicles::SelectBtn)
-            .field("BuyBtn", &buyPopUPForVehicles::BuyBtn)
-            .field("vehicleMeshObjectParent", &buyPopUPForVehicles::vehicleMeshObjectParent)
-            .field("UnsufficentCoinsForPlayerselection", &buyPopUPForVehicles::UnsufficentCoinsForPlayerselection)
-            .field("costText", &buyPopUPForVehicles::costText)
-            .method("OnButtonClick", &buyPopUPForVehicles::OnButtonClick);
-    }
+    static void describe(core::Describe<buyPopUPForVehicles>& d);
 };

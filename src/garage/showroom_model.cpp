@@ -88,3 +88,8 @@ void ShowroomModel::Awake() {
     core::PrefabAsset copy{look.name() + " (looks)", look.asset->file, garage::looksOf(look.asset->root, parts, omit)};
     world().Instantiate(core::Prefab{&copy}, transform().position(), transform().rotation(), &transform());
 }
+
+void ShowroomModel::describe(core::Describe<ShowroomModel>& d) {
+    d.field("look", &ShowroomModel::look).field("parts", &ShowroomModel::parts).field("omit", &ShowroomModel::omit);
+
+}

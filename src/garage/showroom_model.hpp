@@ -19,10 +19,7 @@ public:
     // Builds the copy as a child of this object, at its pose.
     void Awake() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("look", &ShowroomModel::look).field("parts", &ShowroomModel::parts).field("omit", &ShowroomModel::omit);
-    }
+    static void describe(core::Describe<ShowroomModel>& d);
 };
 
 namespace garage {

@@ -9,6 +9,8 @@
 #include "garage/purchase.hpp"
 #include "persistence/keys.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 
 DM_REGISTER_COMPONENT(StoreMenu);
@@ -45,7 +47,7 @@ void StoreMenu::Update() {
     const core::SettingsStore& store = world().store();
     setText(Nitrous1cost_text, std::to_string(garage::nitrousPrice(store, 0)));
     // Vehicle 1's price is shown with one leading blank, the others without.
-    setText(Nitrous2cost_text, " " + std::to_string(garage::nitrousPrice(store, 1)));
+    setText(Nitrous2cost_text, fmt::format(" {}", garage::nitrousPrice(store, 1)));
     setText(Nitrous3cost_text, std::to_string(garage::nitrousPrice(store, 2)));
     // A developer key, like the wallets' own: a player's stray key must not
     // erase all progress. It belongs to the store screen, so only while it shows.
@@ -99,4 +101,24 @@ void StoreMenu::buyCharge(int vehicle) {
         else message->SetActive(true);
     }
     garage::hide(StoreMenuParent);
+}
+
+void StoreMenu::describe(core::Describe<StoreMenu>& d) {
+    d.field("Nitrous1", &StoreMenu::Nitrous1)
+        .field("Nitrous2", &StoreMenu::Nitrous2)
+        .field("Nitrous3", &StoreMenu::Nitrous3)
+        .field("Nitrous1Cost", &StoreMenu::Nitrous1Cost)
+        .field("Nitrous2Cost", &StoreMenu::Nitrous2Cost)
+        .field("Nitrous3Cost", &StoreMenu::Nitrous3Cost)
+        .field("unSufficentCoinsParent", &StoreMenu::unSufficentCoinsParent)
+        .field("mainMenuParent", &StoreMenu::mainMenuParent)
+        .field("StoreMenuParent", &StoreMenu::StoreMenuParent)
+        .field("Nitrous1cost_text", &StoreMenu::Nitrous1cost_text)
+        .field("Nitrous2cost_text", &StoreMenu::Nitrous2cost_text)
+        .field("Nitrous3cost_text", &StoreMenu::Nitrous3cost_text)
+        .method("OnButtonClick", &StoreMenu::OnButtonClick)
+        .method("IncraseNitrousforVehicle1", &StoreMenu::IncraseNitrousforVehicle1)
+        .method("IncraseNitrousforVehicle2", &StoreMenu::IncraseNitrousforVehicle2)
+        .method("IncraseNitrousforVehicle3", &StoreMenu::IncraseNitrousforVehicle3);
+
 }

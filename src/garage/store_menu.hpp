@@ -34,25 +34,7 @@ public:
     void IncraseNitrousforVehicle2();
     void IncraseNitrousforVehicle3();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("Nitrous1", &StoreMenu::Nitrous1)
-            .field("Nitrous2", &StoreMenu::Nitrous2)
-            .field("Nitrous3", &StoreMenu::Nitrous3)
-            .field("Nitrous1Cost", &StoreMenu::Nitrous1Cost)
-            .field("Nitrous2Cost", &StoreMenu::Nitrous2Cost)
-            .field("Nitrous3Cost", &StoreMenu::Nitrous3Cost)
-            .field("unSufficentCoinsParent", &StoreMenu::unSufficentCoinsParent)
-            .field("mainMenuParent", &StoreMenu::mainMenuParent)
-            .field("StoreMenuParent", &StoreMenu::StoreMenuParent)
-            .field("Nitrous1cost_text", &StoreMenu::Nitrous1cost_text)
-            .field("Nitrous2cost_text", &StoreMenu::Nitrous2cost_text)
-            .field("Nitrous3cost_text", &StoreMenu::Nitrous3cost_text)
-            .method("OnButtonClick", &StoreMenu::OnButtonClick)
-            .method("IncraseNitrousforVehicle1", &StoreMenu::IncraseNitrousforVehicle1)
-            .method("IncraseNitrousforVehicle2", &StoreMenu::IncraseNitrousforVehicle2)
-            .method("IncraseNitrousforVehicle3", &StoreMenu::IncraseNitrousforVehicle3);
-    }
+    static void describe(core::Describe<StoreMenu>& d);
 
 private:
     std::vector<core::Ref<core::GameObject>>& slotsOf(int vehicle);

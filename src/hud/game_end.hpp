@@ -51,29 +51,7 @@ public:
     void ChangeScoreCount(int newScoreCount);
     void ChangeDistance(int newDistance);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("TargetScoreCount", &GameEnd::TargetScoreCount)
-            .field("toreachCoins", &GameEnd::toreachCoins)
-            .field("toreachScore", &GameEnd::toreachScore)
-            .field("toreachBestDistance", &GameEnd::toreachBestDistance)
-            .field("toreachDistance", &GameEnd::toreachDistance)
-            .field("valueForScore", &GameEnd::valueForScore)
-            .field("ValueForBestScore", &GameEnd::ValueForBestScore)
-            .field("valueForCoins", &GameEnd::valueForCoins)
-            .field("valueForDistance", &GameEnd::valueForDistance)
-            .field("finalDistance", &GameEnd::finalDistance)
-            .field("finalCoins", &GameEnd::finalCoins)
-            .field("finalScore", &GameEnd::finalScore)
-            .field("bestDistance", &GameEnd::bestDistance)
-            .field("buttonGroup", &GameEnd::buttonGroup)
-            .field("newSticker", &GameEnd::newSticker)
-            .field("presentstate", &GameEnd::presentstate)
-            .field("isAchivedNewBest", &GameEnd::isAchivedNewBest)
-            .method("ChangeCoinsCount", &GameEnd::ChangeCoinsCount)
-            .method("ChangeScoreCount", &GameEnd::ChangeScoreCount)
-            .method("ChangeDistance", &GameEnd::ChangeDistance);
-    }
+    static void describe(core::Describe<GameEnd>& d);
 
 private:
     void bankResults();
@@ -101,20 +79,5 @@ public:
     void Delay();
     void lateHide();
 
-    template <class D>
-    static void describe(D& d) {
-        using T = BestDistanceUIMover;
-        d.field("curve", &T::curve)
-            .field("speed", &T::speed)
-            .field("targetToReach", &T::targetToReach)
-            .field("move_delay_time", &T::move_delay_time)
-            .field("incrementStep", &T::incrementStep)
-            .field("thisTransform", &T::thisTransform)
-            .field("QuickSlideOnEnable", &T::QuickSlideOnEnable)
-            .field("quickSlideDistance", &T::quickSlideDistance)
-            .field("isDelay", &T::isDelay)
-            .field("doOnce", &T::doOnce)
-            .method("Delay", &T::Delay)
-            .method("lateHide", &T::lateHide);
-    }
+    static void describe(core::Describe<BestDistanceUIMover>& d);
 };

@@ -273,3 +273,33 @@ void Tovik_IngameUiControl::GameEnd() {
 }
 
 void Tovik_IngameUiControl::lateActiveGameEndMenu() { setActiveIfSet(GameEndMenuParent, true); }
+
+void Tovik_IngameUiControl::describe(core::Describe<Tovik_IngameUiControl>& d) {
+    using T = Tovik_IngameUiControl;
+    d.field("ResumeMenuParent", &T::ResumeMenuParent)
+        .field("GameEndMenuParent", &T::GameEndMenuParent)
+        .field("HudMenu", &T::HudMenu)
+        .field("inGameKillsCount", &T::inGameKillsCount)
+        .field("inGameCashCount", &T::inGameCashCount)
+        .field("inGameNitrousCount", &T::inGameNitrousCount)
+        .field("inGameDistance", &T::inGameDistance)
+        .field("cashCountText", &T::cashCountText)
+        .field("ZombiekillsText", &T::ZombiekillsText)
+        .field("ZombiekillsTextfinal", &T::ZombiekillsTextfinal)
+        .field("ScoreText", &T::ScoreText)
+        .field("distanceCountText", &T::distanceCountText)
+        .field("bestDistancecount", &T::bestDistancecount)
+        .field("isN2o", &T::isN2o)
+        .field("nitrousCount_ForButtonMode", &T::nitrousCount_ForButtonMode)
+        .field("nitrousCount_ForAccelarationMode", &T::nitrousCount_ForAccelarationMode)
+        .field("playerhealthimage", &T::playerhealthimage)
+        .field("doOnce", &T::doOnce)
+        .field("distanceCount", &T::distanceCount)
+        .method("OnButtonClick", &T::OnButtonClick)
+        .method("DecreasePlayerHealth", &T::DecreasePlayerHealth)
+        .method("bootupN2OSpeed", &T::bootupN2OSpeed)
+        .method("DisableN2oSpeed", &T::DisableN2oSpeed)
+        .method("GameEnd", &T::GameEnd)
+        .method("lateActiveGameEndMenu", &T::lateActiveGameEndMenu);
+
+}

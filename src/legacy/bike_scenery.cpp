@@ -15,3 +15,12 @@ void HideAfter::OnEnable() { invoke("Hide", seconds); }
 void HideAfter::Hide() { gameObject().SetActive(false); }
 
 DM_REGISTER_COMPONENT(HideAfter);
+
+void LeftBehind::describe(core::Describe<LeftBehind>& d) {
+ d.field("margin", &LeftBehind::margin); 
+}
+
+void HideAfter::describe(core::Describe<HideAfter>& d) {
+    d.field("seconds", &HideAfter::seconds).method("Hide", &HideAfter::Hide);
+
+}

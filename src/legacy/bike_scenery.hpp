@@ -10,7 +10,7 @@ public:
 
     void Update() override;
 
-    static void describe(core::Describe<LeftBehind>& d) { d.field("margin", &LeftBehind::margin); }
+    static void describe(core::Describe<LeftBehind>& d);
 };
 
 // Hides its own object this many seconds of scaled time after it is shown
@@ -22,7 +22,5 @@ public:
     void OnEnable() override;
     void Hide();
 
-    static void describe(core::Describe<HideAfter>& d) {
-        d.field("seconds", &HideAfter::seconds).method("Hide", &HideAfter::Hide);
-    }
+    static void describe(core::Describe<HideAfter>& d);
 };

@@ -9,6 +9,8 @@
 #include "run/scene_refs.hpp"
 #include "sound/sound_controller.hpp"
 
+#include <fmt/format.h>
+
 namespace {
 
 constexpr float kRayLength = 500;
@@ -31,7 +33,7 @@ void backToSelection(core::Behaviour& screen, const core::Ref<core::GameObject>&
 }  // namespace
 
 void buyPopUP::OnEnable() {
-    if (core::TextMesh* text = costText.get()) text->text = " " + std::to_string(BIKECost);
+    if (core::TextMesh* text = costText.get()) text->text = fmt::format(" {}", BIKECost);
 }
 
 void buyPopUP::Update() {

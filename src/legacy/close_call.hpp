@@ -15,7 +15,6 @@ public:
     void OnTriggerEnter(core::Collider& other) override;
     void Update() override;
 
-    static void describe(core::Describe<CloseCall>&) {}
 
 private:
     bool overlaps(const core::GameObject& rider) const;

@@ -24,3 +24,7 @@ void ModeChoice::OnButtonClick(std::string ButtonName) {
 }
 
 DM_REGISTER_COMPONENT(ModeChoice);
+
+void ModeChoice::describe(core::Describe<ModeChoice>& d) {
+ d.method("OnButtonClick", &ModeChoice::OnButtonClick); 
+}

@@ -13,5 +13,5 @@ public:
     // "BikeMode" opens the bike-era menu, "MissionsMode" the missions' menu.
     void OnButtonClick(std::string ButtonName);
 
-    static void describe(core::Describe<ModeChoice>& d) { d.method("OnButtonClick", &ModeChoice::OnButtonClick); }
+    static void describe(core::Describe<ModeChoice>& d);
 };

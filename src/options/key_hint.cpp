@@ -50,7 +50,11 @@ std::string KeyHint::fill(const std::string& format, const core::KeyMap& keys, D
         format, [&](std::string_view text) { out += text; },
         [&](std::string_view name) {
             if (const std::optional<Action> action = actionNamed(name)) out += upper(boundKeyLabel(keys, *action, device));
-            else out += "{" + std::string(name) + "}";
+            else {
+                out += '{';
+                out += name;
+                out += '}';
+            }
         });
     return out;
 }

@@ -99,3 +99,23 @@ void TotalCoins::ClearCoins() {
     world().store().deleteAll();
     UpdateCoins();
 }
+
+void TotalCoins2::describe(core::Describe<TotalCoins2>& d) {
+    d.field("TotalCoinstext", &TotalCoins2::TotalCoinstext)
+        .field("totalCoins", &TotalCoins2::totalCoins)
+        .method("UpdateCoins", &TotalCoins2::UpdateCoins)
+        .method("AddCoins", &TotalCoins2::AddCoins)
+        .method("SubtractCoins", &TotalCoins2::SubtractCoins)
+        .method("ClearCoins", &TotalCoins2::ClearCoins);
+
+}
+
+void TotalCoins::describe(core::Describe<TotalCoins>& d) {
+    d.field("totalCoins", &TotalCoins::totalCoins)
+        .field("coinsTxt", &TotalCoins::coinsTxt)
+        .method("UpdateCoins", &TotalCoins::UpdateCoins)
+        .method("AddCoins", &TotalCoins::AddCoins)
+        .method("deductCoins", &TotalCoins::deductCoins)
+        .method("ClearCoins", &TotalCoins::ClearCoins);
+
+}

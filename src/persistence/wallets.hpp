@@ -24,15 +24,7 @@ public:
     // Erases the whole store; the copy and the text keep the old total.
     void ClearCoins();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("TotalCoinstext", &TotalCoins2::TotalCoinstext)
-            .field("totalCoins", &TotalCoins2::totalCoins)
-            .method("UpdateCoins", &TotalCoins2::UpdateCoins)
-            .method("AddCoins", &TotalCoins2::AddCoins)
-            .method("SubtractCoins", &TotalCoins2::SubtractCoins)
-            .method("ClearCoins", &TotalCoins2::ClearCoins);
-    }
+    static void describe(core::Describe<TotalCoins2>& d);
 };
 
 class TotalCoins : public core::Behaviour {
@@ -52,13 +44,5 @@ public:
     // Erases the whole store and shows 0.
     void ClearCoins();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("totalCoins", &TotalCoins::totalCoins)
-            .field("coinsTxt", &TotalCoins::coinsTxt)
-            .method("UpdateCoins", &TotalCoins::UpdateCoins)
-            .method("AddCoins", &TotalCoins::AddCoins)
-            .method("deductCoins", &TotalCoins::deductCoins)
-            .method("ClearCoins", &TotalCoins::ClearCoins);
-    }
+    static void describe(core::Describe<TotalCoins>& d);
 };

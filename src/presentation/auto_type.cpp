@@ -45,3 +45,8 @@ core::Routine AutoType::TypeText(core::Ref<core::Text> txt) {
     co_await core::NextFrame{};
     co_await core::WaitForSeconds{letterPause};
 }
+
+void AutoType::describe(core::Describe<AutoType>& d) {
+    d.field("letterPause", &AutoType::letterPause).field("message", &AutoType::message);
+
+}

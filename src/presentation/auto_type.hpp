@@ -15,10 +15,7 @@ public:
     // Sets `message`, clears `txt` and starts typing into it.
     void typeText(core::Text& txt, std::string messg);
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("letterPause", &AutoType::letterPause).field("message", &AutoType::message);
-    }
+    static void describe(core::Describe<AutoType>& d);
 
 private:
     core::Routine TypeText(core::Ref<core::Text> txt);

@@ -15,3 +15,10 @@ void BackButtonAnimation::Start() {
     core::tweenAnchoredY(world().system<core::Tweens>(), *rect, yAxis, time,
                          {.ease = core::Ease::OutBounce, .delay = delay});
 }
+
+void BackButtonAnimation::describe(core::Describe<BackButtonAnimation>& d) {
+    d.field("yAxis", &BackButtonAnimation::yAxis)
+        .field("time", &BackButtonAnimation::time)
+        .field("delay", &BackButtonAnimation::delay);
+
+}

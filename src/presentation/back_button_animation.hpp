@@ -11,10 +11,5 @@ public:
 
     void Start() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("yAxis", &BackButtonAnimation::yAxis)
-            .field("time", &BackButtonAnimation::time)
-            .field("delay", &BackButtonAnimation::delay);
-    }
+    static void describe(core::Describe<BackButtonAnimation>& d);
 };

@@ -43,3 +43,21 @@ void curveLightIntensityChange::Update() {
     incrementStep = next > 1 ? 0 : next;
     if (core::Light* light = thisLight.get()) light->intensity = value;
 }
+
+void curveRotation::describe(core::Describe<curveRotation>& d) {
+    describeCurveLoop<curveRotation>(d);
+
+}
+
+void curveScale::describe(core::Describe<curveScale>& d) {
+    describeCurveLoop<curveScale>(d);
+
+}
+
+void curveLightIntensityChange::describe(core::Describe<curveLightIntensityChange>& d) {
+    d.field("curve", &curveLightIntensityChange::curve)
+        .field("speed", &curveLightIntensityChange::speed)
+        .field("incrementStep", &curveLightIntensityChange::incrementStep)
+        .field("thisLight", &curveLightIntensityChange::thisLight);
+
+}

@@ -27,10 +27,7 @@ public:
     void Start() override;
     void Update() override;
 
-    template <class D>
-    static void describe(D& d) {
-        describeCurveLoop<curveRotation>(d);
-    }
+    static void describe(core::Describe<curveRotation>& d);
 };
 
 // As curveRotation; the local scale becomes (value, value, 1).
@@ -44,10 +41,7 @@ public:
     void Start() override;
     void Update() override;
 
-    template <class D>
-    static void describe(D& d) {
-        describeCurveLoop<curveScale>(d);
-    }
+    static void describe(core::Describe<curveScale>& d);
 };
 
 // Unlike the two above it evaluates first, then advances and wraps in the
@@ -62,11 +56,5 @@ public:
     void Start() override;
     void Update() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("curve", &curveLightIntensityChange::curve)
-            .field("speed", &curveLightIntensityChange::speed)
-            .field("incrementStep", &curveLightIntensityChange::incrementStep)
-            .field("thisLight", &curveLightIntensityChange::thisLight);
-    }
+    static void describe(core::Describe<curveLightIntensityChange>& d);
 };

@@ -28,3 +28,17 @@ void curveMove::Update() {
     t.setPosition(core::lerp(t.position(), targetToReach, curve.evaluate(incrementStep)));
     incrementStep += speed * world().time.deltaTime;
 }
+
+void curveMove::describe(core::Describe<curveMove>& d) {
+    d.field("curve", &curveMove::curve)
+        .field("speed", &curveMove::speed)
+        .field("targetToReach", &curveMove::targetToReach)
+        .field("move_delay_time", &curveMove::move_delay_time)
+        .field("incrementStep", &curveMove::incrementStep)
+        .field("thisTransform", &curveMove::thisTransform)
+        .field("QuickSlideOnEnable", &curveMove::QuickSlideOnEnable)
+        .field("quickSlideDistance", &curveMove::quickSlideDistance)
+        .field("isDelay", &curveMove::isDelay)
+        .method("Delay", &curveMove::Delay);
+
+}

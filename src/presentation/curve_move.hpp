@@ -23,17 +23,5 @@ public:
     void Update() override;
     void Delay();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("curve", &curveMove::curve)
-            .field("speed", &curveMove::speed)
-            .field("targetToReach", &curveMove::targetToReach)
-            .field("move_delay_time", &curveMove::move_delay_time)
-            .field("incrementStep", &curveMove::incrementStep)
-            .field("thisTransform", &curveMove::thisTransform)
-            .field("QuickSlideOnEnable", &curveMove::QuickSlideOnEnable)
-            .field("quickSlideDistance", &curveMove::quickSlideDistance)
-            .field("isDelay", &curveMove::isDelay)
-            .method("Delay", &curveMove::Delay);
-    }
+    static void describe(core::Describe<curveMove>& d);
 };

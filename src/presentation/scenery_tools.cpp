@@ -31,3 +31,13 @@ void Waygenerator::OnTriggerEnter(core::Collider& other) {
 }
 
 void Ponit::Start() { Assigned = false; }
+
+void Waygenerator::describe(core::Describe<Waygenerator>& d) {
+    d.field("Distance", &Waygenerator::Distance).field("Way", &Waygenerator::Way);
+
+}
+
+void Ponit::describe(core::Describe<Ponit>& d) {
+    d.field("Assigned", &Ponit::Assigned);
+
+}

@@ -20,10 +20,7 @@ public:
 
     void OnTriggerEnter(core::Collider& other) override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("Distance", &Waygenerator::Distance).field("Way", &Waygenerator::Way);
-    }
+    static void describe(core::Describe<Waygenerator>& d);
 };
 
 // A marked place; `Assigned` is cleared when it first runs.
@@ -33,10 +30,7 @@ public:
 
     void Start() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("Assigned", &Ponit::Assigned);
-    }
+    static void describe(core::Describe<Ponit>& d);
 };
 
 // Marks only.

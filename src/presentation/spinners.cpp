@@ -31,3 +31,13 @@ void ObjectRotator::Update() { turn(); }
 void ObjectRotator::turn() {
     if (core::GameObject* target = objtransform.get()) target->transform.rotate(_rotation);
 }
+
+void Rotacion::describe(core::Describe<Rotacion>& d) {
+    d.field("speed", &Rotacion::speed);
+
+}
+
+void ObjectRotator::describe(core::Describe<ObjectRotator>& d) {
+    d.field("_rotation", &ObjectRotator::_rotation).field("objtransform", &ObjectRotator::objtransform);
+
+}

@@ -23,10 +23,7 @@ public:
 
     void Update() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("speed", &Rotacion::speed);
-    }
+    static void describe(core::Describe<Rotacion>& d);
 };
 
 // Turns `objtransform` about its own axes by `_rotation` every frame, a fixed
@@ -40,10 +37,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("_rotation", &ObjectRotator::_rotation).field("objtransform", &ObjectRotator::objtransform);
-    }
+    static void describe(core::Describe<ObjectRotator>& d);
 
 private:
     void turn();

@@ -52,3 +52,12 @@ void takeScreenShot2::Update() {
 }
 
 void takeScreenShot2::screenShot(int factor) { takeNumberedScreenshot(world(), resolution, factor); }
+
+void takeScreenShot::describe(core::Describe<takeScreenShot>& d) {
+ d.field("resolution", &takeScreenShot::resolution); 
+}
+
+void takeScreenShot2::describe(core::Describe<takeScreenShot2>& d) {
+    d.field("resolution", &takeScreenShot2::resolution).method("screenShot", &takeScreenShot2::screenShot);
+
+}

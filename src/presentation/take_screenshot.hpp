@@ -13,7 +13,7 @@ public:
 
     void Update() override;
 
-    static void describe(core::Describe<takeScreenShot>& d) { d.field("resolution", &takeScreenShot::resolution); }
+    static void describe(core::Describe<takeScreenShot>& d);
 };
 
 class takeScreenShot2 : public core::Behaviour {
@@ -24,9 +24,7 @@ public:
     // Switches to 640 × 1136 and captures at factor times the screen size.
     void screenShot(int factor);
 
-    static void describe(core::Describe<takeScreenShot2>& d) {
-        d.field("resolution", &takeScreenShot2::resolution).method("screenShot", &takeScreenShot2::screenShot);
-    }
+    static void describe(core::Describe<takeScreenShot2>& d);
 };
 
 // The shared steps: switch, name from the reported size and "number", capture, count.

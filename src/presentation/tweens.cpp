@@ -43,3 +43,12 @@ void tweens::lateDisable() {
     transform().setLocalPosition(startPos);
     gameObject().SetActive(false);
 }
+
+void tweens::describe(core::Describe<tweens>& d) {
+    d.field("buttonTween", &tweens::buttonTween)
+        .field("startPos", &tweens::startPos)
+        .field("canDisableOnComplete", &tweens::canDisableOnComplete)
+        .method("tweenComplete", &tweens::tweenComplete)
+        .method("lateDisable", &tweens::lateDisable);
+
+}

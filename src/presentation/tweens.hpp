@@ -33,14 +33,7 @@ public:
     void tweenComplete();
     void lateDisable();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("buttonTween", &tweens::buttonTween)
-            .field("startPos", &tweens::startPos)
-            .field("canDisableOnComplete", &tweens::canDisableOnComplete)
-            .method("tweenComplete", &tweens::tweenComplete)
-            .method("lateDisable", &tweens::lateDisable);
-    }
+    static void describe(core::Describe<tweens>& d);
 
 private:
     core::TweenHandle entrance_;

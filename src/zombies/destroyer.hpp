@@ -7,5 +7,4 @@ class Destroyer : public core::Behaviour {
 public:
     void OnBecameInvisible() override;
 
-    static void describe(core::Describe<Destroyer>&) {}
 };

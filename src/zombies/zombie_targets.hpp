@@ -19,7 +19,6 @@ public:
 
     void OnEnable() override;
 
-    static void describe(core::Describe<ZombiestargetLeft>&) {}
 };
 
 class ZombiestargetRight : public core::Behaviour {
@@ -29,5 +28,4 @@ public:
 
     void OnEnable() override;
 
-    static void describe(core::Describe<ZombiestargetRight>&) {}
 };

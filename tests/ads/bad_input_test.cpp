@@ -71,8 +71,10 @@ TEST(BadAdInput, VastResponsesAreRefusedWithOneLineAndNoAd) {
         {"huge", "<VAST><!--" + std::string(300 * 1024, 'x') + "--></VAST>", "too large"},
         {"another document", "<games/>", "no VAST element"},
         {"no ad", R"(<VAST version="4.1"/>)", "holds no ad"},
-        {"a wrapper", R"(<VAST><Ad><Wrapper><VASTAdTagURI>http://x/</VASTAdTagURI></Wrapper></Ad></VAST>)",
-         "wrapper ads are not followed"},
+        {"a wrapper without its address", R"(<VAST><Ad><Wrapper><Impression>asset:pic/1.png</Impression></Wrapper></Ad></VAST>)",
+         "wrapper has no VASTAdTagURI"},
+        {"a wrapper to a file", R"(<VAST><Ad><Wrapper><VASTAdTagURI>file:///etc/passwd</VASTAdTagURI></Wrapper></Ad></VAST>)",
+         "scheme \"file:\""},
         {"no picture creative", R"(<VAST><Ad><InLine><Creatives><Creative/></Creatives></InLine></Ad></VAST>)",
          "no static picture creative"},
         {"a file: picture", vast("file:///etc/passwd"), "scheme \"file:\""},
@@ -103,6 +105,42 @@ TEST(BadAdInput, VastResponsesAreRefusedWithOneLineAndNoAd) {
         EXPECT_EQ(capture->lines.size(), 1u);
         EXPECT_EQ(linesContaining(*capture, c.reason), 1u) << (capture->lines.empty() ? "" : capture->lines[0]);
         EXPECT_TRUE(fetch.picture().empty());
+    }
+}
+
+// Wrappers lead to the in-line ad through up to five answers, each adding its
+// impressions; a sixth is one too many.
+TEST(VastWrappers, AreFollowedToDepthFiveWithEveryImpressionKept) {
+    for (int depth : {1, 5, 6}) {
+        SCOPED_TRACE(depth);
+        AdAssets assets;
+        for (int i = 1; i <= depth; ++i) {
+            const std::string next = i == depth ? "asset:ad.xml" : "asset:w" + std::to_string(i + 1) + ".xml";
+            assets.write("w" + std::to_string(i) + ".xml",
+                         "<VAST version=\"4.1\"><Ad><Wrapper><Impression>asset:imp/" + std::to_string(i) +
+                             "</Impression><VASTAdTagURI>" + next + "</VASTAdTagURI></Wrapper></Ad></VAST>");
+        }
+        assets.write("ad.xml", vast("asset:pic/1.png"));
+        core::Log log;
+        auto capture = std::make_shared<core::CaptureSink>();
+        log.addSink(capture);
+        core::Http http(log, assets.root.string());
+        VastFetch fetch(http, log, "Test ads");
+        fetch.start("asset:w1.xml");
+        for (int i = 0; i < 20 && fetch.busy(); ++i) {
+            http.update();
+            fetch.update();
+        }
+        if (depth > kMaxVastWrappers) {
+            EXPECT_EQ(fetch.state(), VastFetch::State::Failed);
+            EXPECT_EQ(linesContaining(*capture, "VAST wrappers nested past 5"), 1u);
+            continue;
+        }
+        ASSERT_EQ(fetch.state(), VastFetch::State::Ready) << fetch.error();
+        std::vector<std::string> expected;
+        for (int i = 1; i <= depth; ++i) expected.push_back("asset:imp/" + std::to_string(i));
+        expected.push_back("asset:pic/1.png");
+        EXPECT_EQ(fetch.ad().impressions, expected);
     }
 }
 

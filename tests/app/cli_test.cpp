@@ -1,10 +1,14 @@
 // The program's contract on the command line: exit codes, one clear message, the report.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -124,6 +128,39 @@ TEST(Cli, ResetSettingsPutsOptionsBackAndKeepsProgress) {
     EXPECT_EQ(read("options.masterVolume"), "100\n");
     EXPECT_EQ(read("TotalCoins"), "4321\n");
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + suffix);
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the store says while it opens, before the log file beside the save
+// exists, reaches that file too; a second game on the save plays no run.
+TEST(Cli, SaveLinesReachTheLogFileAndASecondGameRefusesToPlay) {
+    const auto home = tempPath("dm-home");
+    const auto folder = home / "DeadMile" / "dead-mile";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "settings.db") << "not a save";
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const Result first = runGame("--headless --frames 2 --scene demo");
+    EXPECT_EQ(first.status, 0) << first.output;
+    const std::string logged = readAll(folder / "dead-mile.log");
+    EXPECT_NE(logged.find("was damaged"), std::string::npos) << logged;
+
+    // Another game holds the save: this one says so, plays no run and fails.
+    const std::string lockPath = (folder / "settings.db.lock").string();
+    const int held = ::open(lockPath.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const Result second = runGame("--headless --frames 2 --scene demo");
+    ::close(held);
+    previous ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(second.status, 2) << second.output;
+    EXPECT_NE(second.output.find("plays no run"), std::string::npos) << second.output;
+    std::filesystem::remove_all(home);
 }
 
 TEST(Cli, HeadlessRunWritesTheReportWithExactlyItsKeys) {

@@ -86,8 +86,9 @@ TEST(HeadlessShooting, FiringTheLeftGunsKeepsTheDriverAlive) {
     const auto script = tempPath("dm-content-guns.txt");
     {
         std::ofstream out(script);
+        // A recording's frames run forward.
         for (int frame = 600; frame < 2400; frame += 12)
-            for (const char* key : {"1", "2"}) out << frame << " keydown " << key << "\n" << frame + 2 << " keyup " << key << "\n";
+            out << frame << " keydown 1\n" << frame << " keydown 2\n" << frame + 2 << " keyup 1\n" << frame + 2 << " keyup 2\n";
     }
     const auto report = tempPath("dm-content-guns.json");
     const Result r = runGame("--headless --scene highWayGameplay --seconds 40 --store :memory: --replay " + script.string() +

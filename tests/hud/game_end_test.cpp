@@ -1,10 +1,12 @@
 #include "hud/game_end.hpp"
 
+#include "core/objects/report.hpp"
 #include "hud_scene.hpp"
 #include "persistence/keys.hpp"
 #include "support/power_cut_disk.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <cmath>
@@ -59,6 +61,21 @@ TEST(ScoreCard, BanksTheCashAsSoonAsThePanelShows) {
     EXPECT_EQ(s.card->presentstate, scorecardstates::show_coins) << "before any row has counted up";
     s.countToTheEnd();
     EXPECT_EQ(s.storedCoins(), 137) << "banked once";
+}
+
+// Kills after the card banked still count on the HUD: the report says what
+// was banked beside the counter (a run's report once read 650 against 645 banked).
+TEST(ScoreCard, TheReportCarriesWhatWasBankedBesideTheCounter) {
+    EndedRun s({.kills = 40, .cash = 645, .distance = 900, .storedCoins = 100});
+    s.tw->step();
+    s.hud->inGameCashCount += 5;
+    s.tw->step();
+    nlohmann::json report;
+    core::fillReportSections(*s.tw, report);
+    const nlohmann::json& run = report.at("run");
+    EXPECT_EQ(run.at("inGameCashCount"), 650);
+    EXPECT_EQ(run.at("bankedCash"), 645);
+    EXPECT_EQ(run.at("TotalCoins"), 745);
 }
 
 // A power cut anywhere in the frame that banks leaves both figures or neither.

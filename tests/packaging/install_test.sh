@@ -16,6 +16,20 @@ for f in bin/dead-mile share/dead-mile/assets/build.json share/applications/$id.
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
+# The installed program carries the hardening: everything bound at start and
+# read-only after relocation, stack canaries, and fortified calls where the
+# build is optimised without sanitizers (they replace those checks).
+game="$prefix/bin/dead-mile"
+readelf -d "$game" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || { echo "installed binary: no BIND_NOW"; exit 1; }
+readelf -lW "$game" | grep -q GNU_RELRO || { echo "installed binary: no RELRO segment"; exit 1; }
+imports=$(readelf --dyn-syms -W "$game" | awk '$7 == "UND" {print $8}')
+grep -q '^__stack_chk_fail' <<<"$imports" || { echo "installed binary: no stack protector"; exit 1; }
+cache="$build/CMakeCache.txt"
+if grep -Eq '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo|MinSizeRel|None)$' "$cache" &&
+   ! grep -Eq '^DM_SANITIZE:BOOL=ON$' "$cache"; then
+  grep -Eq '^__[a-z_]+_chk(@|$)' <<<"$imports" || { echo "installed binary: no fortified call"; exit 1; }
+fi
+
 # From elsewhere, with the sources out of reach: the game finds its data beside itself.
 cd "$(mktemp -d)"
 export ASAN_OPTIONS=detect_leaks=0

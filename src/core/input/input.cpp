@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <sstream>
 
 namespace core {
@@ -77,6 +78,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::parse(std::string_view text, std::
     std::istringstream in{std::string(text)};
     std::string line;
     int lineNumber = 0;
+    int64_t lastFrame = INT64_MIN;
     while (std::getline(in, line)) {
         ++lineNumber;
         if (line.empty() || line[0] == '#') continue;
@@ -92,6 +94,13 @@ std::unique_ptr<ScriptedInput> ScriptedInput::parse(std::string_view text, std::
             error = "line " + std::to_string(lineNumber) + ": unknown event \"" + type + "\"";
             return nullptr;
         }
+        // A recording runs forward; an earlier frame after a later one is an edited file.
+        if (e.frame < lastFrame) {
+            error = "line " + std::to_string(lineNumber) + ": frame " + std::to_string(e.frame) +
+                    " comes after frame " + std::to_string(lastFrame);
+            return nullptr;
+        }
+        lastFrame = e.frame;
         e.type = static_cast<InputEvent::Type>(found - kTypeNames.begin());
         bool ok = true;
         switch (e.type) {

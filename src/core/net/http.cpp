@@ -28,6 +28,7 @@ struct Transfer {
     size_t maxBytes = 0;
     std::string failure;  // set when our own write callback stopped the transfer
     std::string reason;   // reason phrase of the latest status line
+    bool posting = false;
     curl_slist* headers = nullptr;
     ~Transfer() {
         if (headers) curl_slist_free_all(headers);
@@ -114,6 +115,27 @@ long responseCode(CURL* easy) {
     return status;
 }
 
+// The host of an address, lower case as the library gives it; empty when it has none.
+std::string hostOf(const std::string& url) {
+    CURLU* parts = curl_url();
+    char* host = nullptr;
+    std::string result;
+    if (parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        result = host;
+        for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    curl_free(host);
+    curl_url_cleanup(parts);
+    return result;
+}
+
+// A collector answers a post with 204 No Content as often as with 200; a
+// document asked for comes with 200 alone (a 204 has nothing to show).
+bool succeeded(const Transfer& transfer, long status) {
+    return transfer.posting ? status >= 200 && status < 300 : status == 200;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     std::string_view line(data, size * count);
@@ -137,7 +159,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     auto& state = *transfer.state;
     size_t bytes = size * count;
-    if (long status = responseCode(transfer.easy); status != 200) {
+    if (long status = responseCode(transfer.easy); !succeeded(transfer, status)) {
         transfer.failure = statusText(transfer, status);
         return CURL_WRITEFUNC_ERROR;
     }
@@ -240,6 +262,7 @@ struct Http::Impl {
         transfer->request = std::move(request);
         transfer->state = &state;
         transfer->maxBytes = kind == HttpKind::Image ? limits.imageMaxBytes : limits.textMaxBytes;
+        transfer->posting = upload != nullptr;
         CURL* easy = curl_easy_init();
         if (!easy || !multi) {
             if (easy) curl_easy_cleanup(easy);
@@ -332,9 +355,22 @@ struct Http::Impl {
         std::string error = transfer.failure;
         if (error.empty() && code != CURLE_OK) error = curlErrorText(code);
         if (error.empty()) {
-            if (long status = responseCode(transfer.easy); status != 200) error = statusText(transfer, status);
+            if (long status = responseCode(transfer.easy); !succeeded(transfer, status)) error = statusText(transfer, status);
         }
+        noteOtherHost(transfer);
         finish(*transfer.state, std::move(error));
+    }
+
+    // A redirect may take an address from a feed anywhere; whoever reads the log sees where.
+    void noteOtherHost(const Transfer& transfer) {
+        char* reached = nullptr;
+        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &reached);
+        if (!reached) return;
+        const std::string from = hostOf(transfer.request->url());
+        const std::string to = hostOf(reached);
+        if (!from.empty() && !to.empty() && from != to)
+            log.warningf("Http: {} was redirected from host {} to host {}", printable(transfer.request->url()),
+                         printable(from), printable(to));
     }
 
     void remove(Transfer* transfer) {

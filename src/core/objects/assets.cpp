@@ -92,9 +92,26 @@ bool readSceneSettings(const Json& j, SceneSettings& out, LoadContext& ctx) {
 
 Assets::Assets(std::string root, Log& log, World& world) : root_(std::move(root)), log_(log), world_(world) {}
 
+// Where a link leads counts: the game reads only what is inside its folder.
+bool Assets::resolvesInside(const std::string& file) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(file, ec);
+    if (ec) return true;  // missing: reading it says so
+    const fs::path root = fs::canonical(root_, ec);
+    if (ec) return false;
+    const fs::path inside = resolved.lexically_relative(root);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
 bool Assets::readText(std::string_view relative, std::string& out) const {
     std::string error;
-    if (readTextFile(path(relative), kMaxAssetFileBytes, out, error)) return true;
+    const std::string file = path(relative);
+    if (!resolvesInside(file)) {
+        log_.errorf("{}: outside the assets folder", relative);
+        return false;
+    }
+    if (readTextFile(file, kMaxAssetFileBytes, out, error)) return true;
     if (error != "no such file") log_.errorf("{}: {}", relative, error);
     return false;
 }

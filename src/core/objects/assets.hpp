@@ -60,6 +60,8 @@ private:
     bool resolve(LoadContext& ctx, const std::vector<GameObject*>& roots);
     void checkNames(LoadContext& ctx, const std::vector<std::unique_ptr<GameObject>>& built, size_t first);
 
+    bool resolvesInside(const std::string& file) const;
+
     std::string root_;
     Log& log_;
     World& world_;

@@ -15,6 +15,10 @@ class World;
 class Collider;
 struct Collision;
 struct PointerEvent;
+// A component class lists its data in `static void describe(Describe<Self>& d);`,
+// defined in its .cpp (reflection.hpp).
+template <class T>
+class Describe;
 
 // The engine calls these hooks at fixed moments of the frame (see World::step).
 class Component : public Object {

@@ -1,6 +1,7 @@
 #include "core/objects/reflection.hpp"
 
 #include <cxxabi.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -163,7 +164,7 @@ bool LoadContext::reference(const std::string& text, Assign assign) {
 }
 
 LoadContext::IndexScope::IndexScope(LoadContext& ctx, size_t index) : ctx(ctx), previousLength(ctx.field.size()) {
-    ctx.field += "[" + std::to_string(index) + "]";
+    ctx.field += fmt::format("[{}]", index);
 }
 
 LoadContext::IndexScope::~IndexScope() { ctx.field.resize(previousLength); }

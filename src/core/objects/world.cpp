@@ -294,7 +294,7 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(TagId tag) const {
 void World::endOfFrame() {
     for (auto& s : systems_) s->endFrame();
     // Writes the save refused earlier get another try every frame.
-    store_.retryPending();
+    store_.retryPending(time.unscaledTime);
     processDestructions();
     if (listsNeedCompaction_) compactLists();
     advanceSceneLoad();

@@ -120,4 +120,24 @@ DM_REGISTER_COMPONENT(BoxCollider);
 DM_REGISTER_COMPONENT(SphereCollider);
 DM_REGISTER_COMPONENT(CapsuleCollider);
 
+
+void BoxCollider::describe(Describe<BoxCollider>& d) {
+    describeCollider(d);
+    d.field("size", &BoxCollider::size);
+
+}
+
+void SphereCollider::describe(Describe<SphereCollider>& d) {
+    describeCollider(d);
+    d.field("radius", &SphereCollider::radius);
+
+}
+
+void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
+    describeCollider(d);
+    d.field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("direction", &CapsuleCollider::direction);
+
+}
 }  // namespace core

@@ -39,15 +39,7 @@ public:
     bool isKinematic = false;
     bool freezeRotation = false;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("mass", &Rigidbody::mass)
-            .field("drag", &Rigidbody::drag)
-            .field("angularDrag", &Rigidbody::angularDrag)
-            .field("useGravity", &Rigidbody::useGravity)
-            .field("isKinematic", &Rigidbody::isKinematic)
-            .field("freezeRotation", &Rigidbody::freezeRotation);
-    }
+    static void describe(Describe<Rigidbody>& d);
 
     // Read and written at once. Zero while the body is not in the simulation.
     Vec3 velocity() const;
@@ -139,11 +131,7 @@ class BoxCollider final : public Collider {
 public:
     Vec3 size{1, 1, 1};
 
-    template <class D>
-    static void describe(D& d) {
-        describeCollider(d);
-        d.field("size", &BoxCollider::size);
-    }
+    static void describe(Describe<BoxCollider>& d);
     ColliderShape shape() const override;
 };
 
@@ -151,11 +139,7 @@ class SphereCollider final : public Collider {
 public:
     float radius = 0.5f;
 
-    template <class D>
-    static void describe(D& d) {
-        describeCollider(d);
-        d.field("radius", &SphereCollider::radius);
-    }
+    static void describe(Describe<SphereCollider>& d);
     ColliderShape shape() const override;
 };
 
@@ -165,13 +149,7 @@ public:
     float height = 2;
     int direction = 1;  // 0 x, 1 y, 2 z
 
-    template <class D>
-    static void describe(D& d) {
-        describeCollider(d);
-        d.field("radius", &CapsuleCollider::radius)
-            .field("height", &CapsuleCollider::height)
-            .field("direction", &CapsuleCollider::direction);
-    }
+    static void describe(Describe<CapsuleCollider>& d);
     ColliderShape shape() const override;
 };
 
@@ -192,20 +170,7 @@ public:
     float brakeTorque = 0;
     float steerAngle = 0;          // degrees about the object's up axis
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("center", &WheelCollider::center)
-            .field("radius", &WheelCollider::radius)
-            .field("suspensionDistance", &WheelCollider::suspensionDistance)
-            .field("spring", &WheelCollider::spring)
-            .field("damper", &WheelCollider::damper)
-            .field("targetPosition", &WheelCollider::targetPosition)
-            .field("forwardStiffness", &WheelCollider::forwardStiffness)
-            .field("sidewaysStiffness", &WheelCollider::sidewaysStiffness)
-            .field("motorTorque", &WheelCollider::motorTorque)
-            .field("brakeTorque", &WheelCollider::brakeTorque)
-            .field("steerAngle", &WheelCollider::steerAngle);
-    }
+    static void describe(Describe<WheelCollider>& d);
 
     Rigidbody* attachedRigidbody() const;
     bool isGrounded() const { return grounded_; }

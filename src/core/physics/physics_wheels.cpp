@@ -116,4 +116,19 @@ void WheelCollider::OnDisable() {
 
 DM_REGISTER_COMPONENT(WheelCollider);
 
+
+void WheelCollider::describe(Describe<WheelCollider>& d) {
+    d.field("center", &WheelCollider::center)
+        .field("radius", &WheelCollider::radius)
+        .field("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field("spring", &WheelCollider::spring)
+        .field("damper", &WheelCollider::damper)
+        .field("targetPosition", &WheelCollider::targetPosition)
+        .field("forwardStiffness", &WheelCollider::forwardStiffness)
+        .field("sidewaysStiffness", &WheelCollider::sidewaysStiffness)
+        .field("motorTorque", &WheelCollider::motorTorque)
+        .field("brakeTorque", &WheelCollider::brakeTorque)
+        .field("steerAngle", &WheelCollider::steerAngle);
+
+}
 }  // namespace core

@@ -112,4 +112,14 @@ void Rigidbody::WakeUp() {
 
 DM_REGISTER_COMPONENT(Rigidbody);
 
+
+void Rigidbody::describe(Describe<Rigidbody>& d) {
+    d.field("mass", &Rigidbody::mass)
+        .field("drag", &Rigidbody::drag)
+        .field("angularDrag", &Rigidbody::angularDrag)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("freezeRotation", &Rigidbody::freezeRotation);
+
+}
 }  // namespace core

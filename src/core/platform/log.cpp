@@ -44,7 +44,19 @@ size_t CaptureSink::count(std::string_view text) const {
 }
 
 void Log::write(LogLevel level, std::string_view line) {
+    if (holding_) held_.push_back({level, std::string(line)});
     for (auto& sink : sinks_) sink->write(level, line);
+}
+
+void Log::addSinkWithHeld(std::shared_ptr<LogSink> sink) {
+    for (const HeldLine& line : held_) sink->write(line.level, line.text);
+    sinks_.push_back(std::move(sink));
+    dropHeld();
+}
+
+void Log::dropHeld() {
+    held_.clear();
+    holding_ = false;
 }
 
 }  // namespace core

@@ -49,6 +49,13 @@ public:
     void addSink(std::shared_ptr<LogSink> sink) { sinks_.push_back(std::move(sink)); }
     void clearSinks() { sinks_.clear(); }
 
+    // Lines written before a sink exists (the log file beside a save not yet
+    // opened) are kept from here on, and handed to that sink when it comes.
+    void holdLines() { holding_ = true; }
+    // Adds the sink after writing every held line to it; holding stops.
+    void addSinkWithHeld(std::shared_ptr<LogSink> sink);
+    void dropHeld();
+
     void info(std::string_view line) { write(LogLevel::Info, line); }
     void warning(std::string_view line) { write(LogLevel::Warning, line); }
     void error(std::string_view line) { write(LogLevel::Error, line); }
@@ -69,7 +76,13 @@ public:
     void write(LogLevel level, std::string_view line);
 
 private:
+    struct HeldLine {
+        LogLevel level;
+        std::string text;
+    };
     std::vector<std::shared_ptr<LogSink>> sinks_;
+    std::vector<HeldLine> held_;
+    bool holding_ = false;
 };
 
 }  // namespace core

@@ -174,4 +174,64 @@ Bounds ParticleSystem::bounds() const {
     return Bounds::fromMinMax(lo - Vec3(size * 0.5f), hi + Vec3(size * 0.5f));
 }
 
+
+void Camera::describe(Describe<Camera>& d) {
+    d.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("depth", &Camera::depth)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor);
+
+}
+
+void Light::describe(Describe<Light>& d) {
+    // "type" names the component class in scene files.
+    d.field("lightType", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range);
+
+}
+
+void MeshRenderer::describe(Describe<MeshRenderer>& d) {
+    d.field("mesh", &MeshRenderer::mesh)
+        .field("color", &MeshRenderer::color)
+        .field("emissive", &MeshRenderer::emissive)
+        .field("decal", &MeshRenderer::decal)
+        .field("castShadows", &MeshRenderer::castShadows);
+
+}
+
+void ShadowBlob::describe(Describe<ShadowBlob>& d) {
+    d.field("size", &ShadowBlob::size).field("groundHeight", &ShadowBlob::groundHeight).field("darkness", &ShadowBlob::darkness);
+
+}
+
+void ParticleSystem::describe(Describe<ParticleSystem>& d) {
+    d.field("rate", &ParticleSystem::rate)
+        .field("lifetime", &ParticleSystem::lifetime)
+        .field("speed", &ParticleSystem::speed)
+        .field("size", &ParticleSystem::size)
+        .field("color", &ParticleSystem::color)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("spread", &ParticleSystem::spread)
+        .field("burst", &ParticleSystem::burst)
+        .field("maxParticles", &ParticleSystem::maxParticles)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("emissionEnabled", &ParticleSystem::emissionEnabled)
+        .method("Play", &ParticleSystem::Play)
+        .method("Stop", &ParticleSystem::Stop)
+        .method("enableEmission", &ParticleSystem::enableEmission);
+
+}
+
+void LightPool::describe(Describe<LightPool>& d) {
+    d.field("shape", &LightPool::shape)
+        .field("color", &LightPool::color)
+        .field("intensity", &LightPool::intensity)
+        .field("size", &LightPool::size)
+        .field("groundHeight", &LightPool::groundHeight);
+
+}
 }  // namespace core

@@ -51,15 +51,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("fieldOfView", &Camera::fieldOfView)
-            .field("nearClipPlane", &Camera::nearClipPlane)
-            .field("farClipPlane", &Camera::farClipPlane)
-            .field("depth", &Camera::depth)
-            .field("clearFlags", &Camera::clearFlags)
-            .field("backgroundColor", &Camera::backgroundColor);
-    }
+    static void describe(Describe<Camera>& d);
 };
 
 enum class LightType : uint8_t { Directional, Point };
@@ -78,14 +70,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        // "type" names the component class in scene files.
-        d.field("lightType", &Light::type)
-            .field("color", &Light::color)
-            .field("intensity", &Light::intensity)
-            .field("range", &Light::range);
-    }
+    static void describe(Describe<Light>& d);
 };
 
 // One primitive mesh in one colour. Switching it off (setEnabled) hides it;
@@ -111,14 +96,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("mesh", &MeshRenderer::mesh)
-            .field("color", &MeshRenderer::color)
-            .field("emissive", &MeshRenderer::emissive)
-            .field("decal", &MeshRenderer::decal)
-            .field("castShadows", &MeshRenderer::castShadows);
-    }
+    static void describe(Describe<MeshRenderer>& d);
 
     SeenState seen;  // kept by the visibility pass
 
@@ -142,10 +120,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("size", &ShadowBlob::size).field("groundHeight", &ShadowBlob::groundHeight).field("darkness", &ShadowBlob::darkness);
-    }
+    static void describe(Describe<ShadowBlob>& d);
 };
 
 enum class LightPoolShape : uint8_t { Beam, Pool };
@@ -168,14 +143,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("shape", &LightPool::shape)
-            .field("color", &LightPool::color)
-            .field("intensity", &LightPool::intensity)
-            .field("size", &LightPool::size)
-            .field("groundHeight", &LightPool::groundHeight);
-    }
+    static void describe(Describe<LightPool>& d);
 };
 
 // Simple CPU particles in world space, emitted from the object along its +z
@@ -218,23 +186,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("rate", &ParticleSystem::rate)
-            .field("lifetime", &ParticleSystem::lifetime)
-            .field("speed", &ParticleSystem::speed)
-            .field("size", &ParticleSystem::size)
-            .field("color", &ParticleSystem::color)
-            .field("gravity", &ParticleSystem::gravity)
-            .field("spread", &ParticleSystem::spread)
-            .field("burst", &ParticleSystem::burst)
-            .field("maxParticles", &ParticleSystem::maxParticles)
-            .field("playOnAwake", &ParticleSystem::playOnAwake)
-            .field("emissionEnabled", &ParticleSystem::emissionEnabled)
-            .method("Play", &ParticleSystem::Play)
-            .method("Stop", &ParticleSystem::Stop)
-            .method("enableEmission", &ParticleSystem::enableEmission);
-    }
+    static void describe(Describe<ParticleSystem>& d);
 
     SeenState seen;  // kept by the visibility pass
 

@@ -1,21 +1,21 @@
 #include "core/store/settings_store.hpp"
 
 #include "core/platform/log.hpp"
+#include "core/store/save_file.hpp"
+#include "core/store/store_changes.hpp"
+#include "core/store/store_journal.hpp"
 
 #include <SDL.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
-#include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <unordered_map>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace core {
@@ -23,314 +23,54 @@ namespace core {
 namespace {
 
 constexpr std::string_view kMemoryPath = ":memory:";
-constexpr std::string_view kCreateTable =
-    "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float')), "
-    "value NUMERIC NOT NULL)";
-constexpr int kSchemaVersion = 1;
 // Opening happens before the first frame: long enough to ride out an
 // inspection with the sqlite3 shell.
 constexpr int kOpenWaitMs = 1000;
-// A write during play gives up this soon and stays queued for a later frame.
-constexpr int kFrameWaitMs = 2;
-// Closing is the last chance for the queue; a player quitting can wait this long.
-constexpr int kCloseWaitMs = 3000;
+// Closing waits a moment for a lock; what still cannot land is in the journal.
+constexpr int kCloseWaitMs = 500;
+// While the file refuses, the next try comes this much later; a try never waits.
+constexpr double kRetryEverySeconds = 0.25;
+// Far more than any sitting queues; a bigger file is not a journal.
+constexpr size_t kMaxJournalBytes = 16 * 1024 * 1024;
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+enum class Reach { Reached, NotNow, Refused };
 
-enum class Kind { Int, Float, Unreadable };
-
-struct StoredValue {
-    Kind kind = Kind::Unreadable;
-    int intValue = 0;
-    float floatValue = 0;
-};
-
-struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-};
-using Mirror = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
-
-enum class Op { Set, Add, Spend, Raise, EraseAll };
-
-struct Change {
-    Op op = Op::Set;
-    std::string key;
-    StoredValue value;  // Set: the value; Raise: the candidate float
-    int amount = 0;     // Add: the delta; Spend: what is taken off
-    IntBounds ints;
-    FloatBounds floats;
-};
-
-// The writes of one top-level call or one committed scope; they land together.
-struct Batch {
-    std::vector<Change> changes;
-    uint64_t id = 0;
-};
-
-int readInt(const StoredValue* stored, const IntBounds& bounds) {
-    if (!stored || stored->kind != Kind::Int || stored->intValue < bounds.lowest) return bounds.defaultValue;
-    return std::min(stored->intValue, bounds.highest);
-}
-
-float readFloat(const StoredValue* stored, const FloatBounds& bounds) {
-    if (!stored || stored->kind != Kind::Float) return bounds.defaultValue;
-    const float value = stored->floatValue;
-    return std::isfinite(value) && value >= bounds.lowest ? value : bounds.defaultValue;
-}
-
-int saturatingAdd(int value, int delta) {
-    const long long sum = static_cast<long long>(value) + delta;
-    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
-}
-
-// What a change makes of the current value; false for a spend the value cannot cover.
-bool changedValue(const Change& change, const StoredValue* current, StoredValue& result) {
-    switch (change.op) {
-        case Op::Set: result = change.value; return true;
-        case Op::Add: result = {Kind::Int, saturatingAdd(readInt(current, change.ints), change.amount), 0}; return true;
-        case Op::Spend: {
-            const int held = readInt(current, change.ints);
-            if (held < change.amount) return false;
-            result = {Kind::Int, held - change.amount, 0};
-            return true;
-        }
-        case Op::Raise:
-            result = {Kind::Float, 0, std::max(readFloat(current, change.floats), change.value.floatValue)};
-            return true;
-        case Op::EraseAll: return true;
-    }
-    return false;
-}
-
-void applyToMirror(Mirror& mirror, const Change& change) {
-    if (change.op == Op::EraseAll) {
-        mirror.clear();
-        return;
-    }
-    auto it = mirror.find(change.key);
-    StoredValue result;
-    // A spend was checked against the mirror when it was made.
-    Change unchecked = change;
-    if (change.op == Op::Spend) {
-        unchecked.op = Op::Add;
-        unchecked.amount = -change.amount;
-    }
-    changedValue(unchecked, it == mirror.end() ? nullptr : &it->second, result);
-    if (it != mirror.end()) it->second = result;
-    else mirror.emplace(change.key, result);
-}
-
-// A row edited outside the game may hold anything; what the game cannot have
-// written reads as the default.
-StoredValue decode(std::string_view type, sqlite3_stmt* row, int column) {
-    const int storage = sqlite3_column_type(row, column);
-    if (type == "int" && storage == SQLITE_INTEGER) {
-        const sqlite3_int64 value = sqlite3_column_int64(row, column);
-        if (value < INT_MIN || value > INT_MAX) return {};
-        return {Kind::Int, static_cast<int>(value), 0};
-    }
-    if (type == "float" && (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)) {
-        const double value = sqlite3_column_double(row, column);
-        if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return {};
-        return {Kind::Float, 0, static_cast<float>(value)};
-    }
-    return {};
-}
-
-std::string_view columnText(sqlite3_stmt* row, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(row, column)))
-                : std::string_view();
-}
-
-Statement prepare(sqlite3* db, std::string_view sql) {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                       &statement, nullptr);
-    return Statement(statement);
-}
-
-// Runs a statement that yields at most one value; `text` gets it ("" for no row).
-int queryText(sqlite3* db, std::string_view sql, std::string& text) {
-    Statement statement = prepare(db, sql);
-    if (!statement) return sqlite3_errcode(db);
-    const int rc = sqlite3_step(statement.get());
-    if (rc == SQLITE_ROW) {
-        text = columnText(statement.get(), 0);
-        return SQLITE_OK;
-    }
-    text.clear();
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-int queryInt(sqlite3* db, std::string_view sql, int& number) {
-    std::string text;
-    const int rc = queryText(db, sql, text);
-    number = std::atoi(text.c_str());
-    return rc;
-}
-
-Db connect(const std::string& path, int flags, std::string& why) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    Db db(raw);
-    if (rc != SQLITE_OK) {
-        why = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db.get(), kOpenWaitMs);
-    return db;
-}
-
-// Damaged: not a readable database, may be set aside. Foreign and Newer: a
-// readable database that is not ours to change. Unusable: cannot be reached
-// right now (locked, no permission, I/O trouble).
-enum class Verdict { Ready, Unstamped, Empty, Damaged, Foreign, Newer, Unusable };
-
-struct Inspection {
-    Verdict verdict = Verdict::Unusable;
-    std::string reason;
-};
-
-Inspection failure(sqlite3* db, int rc) {
-    const int primary = rc & 0xff;
-    const bool damaged = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-    return {damaged ? Verdict::Damaged : Verdict::Unusable, sqlite3_errmsg(db)};
-}
-
-Inspection inspect(sqlite3* db) {
-    std::string check;
-    if (int rc = queryText(db, "PRAGMA quick_check(1)", check); rc != SQLITE_OK) return failure(db, rc);
-    if (check != "ok") return {Verdict::Damaged, fmt::format("integrity check: {}", check)};
-
-    int version = 0;
-    int objects = 0;
-    int others = 0;
-    std::string table;
-    for (int rc : {queryInt(db, "PRAGMA user_version", version),
-                   queryInt(db, "SELECT count(*) FROM sqlite_master", objects),
-                   // The library's own tables (statistics and the like) may come with any save.
-                   queryInt(db,
-                            "SELECT count(*) FROM sqlite_master WHERE name NOT IN ('kv', 'sqlite_autoindex_kv_1') "
-                            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                            others),
-                   queryText(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='kv'", table)}) {
-        if (rc != SQLITE_OK) return failure(db, rc);
-    }
-    if (version == 0 && objects == 0) return {Verdict::Empty, {}};
-    if (version > kSchemaVersion)
-        return {Verdict::Newer, fmt::format("written by a newer version of the game (schema version {})", version)};
-    if (table != kCreateTable || others > 0 || version < 0) {
-        const char* what = table.empty() ? "no kv table" : table != kCreateTable ? "a kv table of another shape"
-                                                                                 : "tables the game does not make";
-        return {Verdict::Foreign, fmt::format("not a Dead Mile save: {}", what)};
-    }
-    // A save restored from a text dump comes back without its version stamp.
-    if (version == 0) return {Verdict::Unstamped, {}};
-    return {Verdict::Ready, {}};
-}
-
-bool execute(sqlite3* db, const char* sql, std::string& why) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    why = sqlite3_errmsg(db);
-    return false;
-}
-
-bool configure(sqlite3* db, bool inMemory, Verdict verdict, std::string& why) {
-    if (!inMemory) {
-        std::string mode;
-        queryText(db, "PRAGMA journal_mode=WAL", mode);
-        if (mode != "wal") {
-            why = fmt::format("cannot switch to write-ahead logging: {}", sqlite3_errmsg(db));
-            return false;
-        }
-        if (!execute(db, "PRAGMA synchronous=FULL", why)) return false;
-    }
-    std::string setup;
-    if (verdict == Verdict::Empty) {
-        setup = fmt::format("BEGIN; {}; PRAGMA user_version={}; COMMIT", kCreateTable, kSchemaVersion);
-    } else if (verdict == Verdict::Unstamped) {
-        setup = fmt::format("PRAGMA user_version={}", kSchemaVersion);
-    } else {
-        return true;
-    }
-    if (execute(db, setup.c_str(), why)) return true;
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-}
-
-bool anyExists(const std::string& base) {
-    std::error_code ec;
-    return std::filesystem::exists(base, ec) || std::filesystem::exists(base + "-wal", ec) ||
-           std::filesystem::exists(base + "-shm", ec);
-}
-
-// Renames the file and its companions; the damaged data is kept for a look.
-bool setAside(const std::string& path, std::string& aside, std::string& why) {
-    const std::string stamp = path + ".damaged-" + std::to_string(std::time(nullptr));
-    aside = stamp;
-    for (int n = 2; anyExists(aside); ++n) aside = stamp + "-" + std::to_string(n);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const std::string from = path + suffix;
-        std::error_code ec;
-        if (!std::filesystem::exists(from, ec)) continue;
-        std::filesystem::rename(from, aside + suffix, ec);
-        if (ec) {
-            why = fmt::format("cannot move {} aside: {}", from, ec.message());
-            return false;
-        }
-    }
-    return true;
-}
-
-// Errors that say this write can never land, as opposed to "not now".
-bool refusesForGood(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CONSTRAINT || primary == SQLITE_TOOBIG || primary == SQLITE_MISMATCH ||
-           primary == SQLITE_RANGE;
-}
-
-std::string describe(const Change& change) {
-    switch (change.op) {
-        case Op::Set:
-            return change.value.kind == Kind::Int ? fmt::format("{}={}", change.key, change.value.intValue)
-                                                  : fmt::format("{}={}", change.key, change.value.floatValue);
-        case Op::Add: return fmt::format("{}{:+}", change.key, change.amount);
-        case Op::Spend: return fmt::format("{}-{}", change.key, change.amount);
-        case Op::Raise: return fmt::format("{}>={}", change.key, change.value.floatValue);
-        case Op::EraseAll: return "erase all";
-    }
-    return {};
+bool readSmallFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text.size() <= kMaxJournalBytes;
 }
 
 }  // namespace
 
 struct SettingsStore::Impl {
-    Impl(Log& log, Db connection) : log(log), db(std::move(connection)) {}
+    Impl(Log& log, std::string path)
+        : log(log), path(std::move(path)), inMemory(this->path == kMemoryPath), journal(this->path + ".journal") {}
 
-    static std::unique_ptr<Impl> open(const std::string& path, Log& log, std::string& why);
-
+    bool start(std::string& why);
+    void takeLeftJournal();
+    Reach reach(int waitMs, std::string& why);
     bool prepareStatements(std::string& why);
-    bool readAll(Mirror& into);
+    void disconnect();
     void rebuildMirror();
-    bool step(sqlite3_stmt* statement);
     int run(sqlite3_stmt* statement);
+    int readStoredInt(std::string_view key, int& value);
     int landChange(const Change& change, bool& refused);
     int landQueue(std::vector<uint64_t>& refused);
     bool land(int waitMs, std::vector<uint64_t>* refusedIds = nullptr);
+    void fail(const std::string& cause);
+    void journalQueue();
+    bool mayTryNow() const { return db && now >= nextAttempt; }
+    uint64_t submit(std::vector<Change> changes, std::vector<uint64_t>* refusedIds);
     void write(Change change);
-    uint64_t submit(std::vector<Change> changes);
+    void retry(double seconds);
 
     Log& log;
-    Db db;  // declared before the statements, so it is closed after them
+    std::string path;
+    bool inMemory = false;
+    StoreJournal journal;
+    Db db;  // null while the file cannot be reached
     Statement upsert;
     Statement eraseAll;
     Statement selectAll;
@@ -346,50 +86,115 @@ struct SettingsStore::Impl {
     std::vector<Batch> queue;
     std::vector<std::vector<Change>> scopes;
     uint64_t nextBatchId = 1;
-    std::string lastFailure;  // empty while everything has landed
+    std::string trouble;         // empty while everything has landed
+    std::string journalTrouble;  // the last reason the journal refused, said once
+    double now = 0;
+    double nextAttempt = 0;
+    std::vector<std::string> notices;
 };
 
-std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::open(const std::string& path, Log& log,
-                                                               std::string& why) {
-    const bool inMemory = path == kMemoryPath;
+bool SettingsStore::Impl::start(std::string& why) {
+    if (inMemory) return reach(0, why) == Reach::Reached;
+    // Looked at untouched first: a file we refuse gets nothing created beside
+    // it, and a held or full one still shows what it holds.
+    Mirror readable;
+    std::string unused;
+    if (Db look = connectUntouched(path, unused)) {
+        const Inspection seen = inspect(look.get());
+        if (seen.verdict == Verdict::Foreign || seen.verdict == Verdict::Newer) {
+            why = seen.reason + "; left it as it was";
+            if (seen.verdict == Verdict::Newer)
+                notices.push_back("This save is from a newer Dead Mile: nothing is kept this session");
+            return false;
+        }
+        if (seen.verdict == Verdict::Ready || seen.verdict == Verdict::Unstamped) {
+            if (Statement all = prepare(look.get(), kSelectAll)) readValues(all.get(), readable);
+        }
+    }
+    takeLeftJournal();
+    const Reach reached = reach(kOpenWaitMs, why);
+    if (reached == Reach::Refused) return false;
+    if (reached == Reach::Reached) {
+        const size_t kept = queue.size();
+        if (kept && land(kOpenWaitMs))
+            log.infof("settings store: saved the {} change(s) an earlier session kept in {}", kept, journal.path());
+        return true;
+    }
+    stored = std::move(readable);
+    rebuildMirror();
+    trouble = why;
+    nextAttempt = kRetryEverySeconds;
+    log.errorf("settings store {} cannot be reached ({}); playing on what it holds and saving as soon as it can",
+               path, why);
+    return true;
+}
+
+// A journal an earlier sitting could not land: its batches queue first.
+void SettingsStore::Impl::takeLeftJournal() {
+    std::error_code ec;
+    if (!std::filesystem::exists(journal.path(), ec)) return;
+    std::string text;
+    JournalContents contents;
+    std::string why = "larger than a journal";
+    if (readSmallFile(journal.path(), text) && parseJournal(text, contents, why)) {
+        for (Batch& batch : contents.batches) {
+            batch.id = nextBatchId++;
+            queue.push_back(std::move(batch));
+        }
+        journal.adopt(contents.token, static_cast<int>(queue.size()));
+        return;
+    }
+    const std::string aside = journal.path() + ".damaged-" + std::to_string(std::time(nullptr));
+    std::filesystem::rename(journal.path(), aside, ec);
+    log.errorf("settings store: the journal {} is unreadable ({}); kept it as {}", journal.path(), why, aside);
+}
+
+Reach SettingsStore::Impl::reach(int waitMs, std::string& why) {
     constexpr int kFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    Db db = connect(path, kFlags, why);
-    if (!db) return nullptr;
+    Db fresh = connect(path, kFlags, waitMs, why);
+    // The library cannot even start on a path that holds no file (a folder, no folder).
+    if (!fresh) return Reach::Refused;
     Verdict verdict = Verdict::Empty;
     if (!inMemory) {
         // Until the file is known to be ours, closing it must not fold its log in.
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        Inspection seen = inspect(db.get());
+        sqlite3_db_config(fresh.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        Inspection seen = inspect(fresh.get());
         if (seen.verdict == Verdict::Damaged) {
-            db.reset();
+            fresh.reset();
             std::string aside;
-            if (!setAside(path, aside, why)) return nullptr;
+            if (!setAside(path, aside, why)) return Reach::NotNow;
             log.errorf("settings store {} was damaged ({}); kept it as {} and started a fresh store", path,
                        seen.reason, aside);
-            db = connect(path, kFlags, why);
-            if (!db) return nullptr;
-            seen = inspect(db.get());
+            notices.push_back(fmt::format("The save was damaged: it is kept as {} and a new one was started",
+                                          std::filesystem::path(aside).filename().string()));
+            fresh = connect(path, kFlags, waitMs, why);
+            if (!fresh) return Reach::NotNow;
+            seen = inspect(fresh.get());
         }
-        if (seen.verdict != Verdict::Ready && seen.verdict != Verdict::Empty && seen.verdict != Verdict::Unstamped) {
-            why = seen.verdict == Verdict::Foreign || seen.verdict == Verdict::Newer
-                      ? seen.reason + "; left it as it was"
-                      : seen.reason;
-            return nullptr;
+        if (seen.verdict == Verdict::Foreign || seen.verdict == Verdict::Newer) {
+            why = seen.reason + "; left it as it was";
+            return Reach::Refused;
+        }
+        if (seen.verdict == Verdict::Damaged || seen.verdict == Verdict::Unusable) {
+            why = seen.reason;
+            // A path that cannot hold a file at all (a folder, no folder) is not waited for.
+            const bool noFile = (seen.code & 0xff) == SQLITE_CANTOPEN;
+            return noFile ? Reach::Refused : Reach::NotNow;
         }
         verdict = seen.verdict;
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        sqlite3_db_config(fresh.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
-    if (!configure(db.get(), inMemory, verdict, why)) return nullptr;
+    if (!configure(fresh.get(), inMemory, verdict, why)) return Reach::NotNow;
     if (verdict == Verdict::Unstamped) log.infof("settings store {} had no version stamp; stamped it", path);
-    sqlite3_busy_timeout(db.get(), kFrameWaitMs);
-    auto impl = std::make_unique<Impl>(log, std::move(db));
-    if (!impl->prepareStatements(why)) return nullptr;
-    if (!impl->readAll(impl->stored)) {
-        why = sqlite3_errmsg(impl->db.get());
-        return nullptr;
+    sqlite3_busy_timeout(fresh.get(), 0);
+    db = std::move(fresh);
+    if (!prepareStatements(why) || !readValues(selectAll.get(), stored)) {
+        if (why.empty()) why = causeOf(db.get(), sqlite3_extended_errcode(db.get()));
+        disconnect();
+        return Reach::NotNow;
     }
-    impl->mirror = impl->stored;
-    return impl;
+    rebuildMirror();
+    return Reach::Reached;
 }
 
 bool SettingsStore::Impl::prepareStatements(std::string& why) {
@@ -398,7 +203,7 @@ bool SettingsStore::Impl::prepareStatements(std::string& why) {
                      "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
     eraseAll = prepare(raw, "DELETE FROM kv");
-    selectAll = prepare(raw, "SELECT key, type, value FROM kv");
+    selectAll = prepare(raw, kSelectAll);
     selectOne = prepare(raw, "SELECT type, value FROM kv WHERE key = ?1");
     begin = prepare(raw, "BEGIN IMMEDIATE");
     commit = prepare(raw, "COMMIT");
@@ -409,24 +214,18 @@ bool SettingsStore::Impl::prepareStatements(std::string& why) {
     for (const Statement* s : {&upsert, &eraseAll, &selectAll, &selectOne, &begin, &commit, &rollback, &savepoint,
                                &release, &rollbackTo}) {
         if (!*s) {
-            why = sqlite3_errmsg(raw);
+            why = causeOf(raw, sqlite3_extended_errcode(raw));
             return false;
         }
     }
     return true;
 }
 
-bool SettingsStore::Impl::readAll(Mirror& into) {
-    Mirror fresh;
-    sqlite3_stmt* row = selectAll.get();
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-        fresh.emplace(std::string(columnText(row, 0)), decode(columnText(row, 1), row, 2));
-    }
-    sqlite3_reset(row);
-    if (rc != SQLITE_DONE) return false;
-    into = std::move(fresh);
-    return true;
+void SettingsStore::Impl::disconnect() {
+    for (Statement* s : {&upsert, &eraseAll, &selectAll, &selectOne, &begin, &commit, &rollback, &savepoint,
+                         &release, &rollbackTo})
+        s->reset();
+    db.reset();
 }
 
 void SettingsStore::Impl::rebuildMirror() {
@@ -444,13 +243,23 @@ int SettingsStore::Impl::run(sqlite3_stmt* statement) {
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
-bool SettingsStore::Impl::step(sqlite3_stmt* statement) { return run(statement) == SQLITE_OK; }
+// 0 for a missing key.
+int SettingsStore::Impl::readStoredInt(std::string_view key, int& value) {
+    sqlite3_stmt* row = selectOne.get();
+    sqlite3_bind_text(row, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(row);
+    const StoredValue found = rc == SQLITE_ROW ? decode(columnText(row, 0), row, 1) : StoredValue{};
+    value = readInt(&found, {});
+    sqlite3_reset(row);
+    sqlite3_clear_bindings(row);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
 int SettingsStore::Impl::landChange(const Change& change, bool& refused) {
-    if (change.op == Op::EraseAll) return run(eraseAll.get());
+    if (change.op == ChangeOp::EraseAll) return run(eraseAll.get());
     StoredValue current;
     bool found = false;
-    if (change.op != Op::Set) {
+    if (change.op != ChangeOp::Set) {
         sqlite3_stmt* row = selectOne.get();
         sqlite3_bind_text(row, 1, change.key.data(), static_cast<int>(change.key.size()), SQLITE_STATIC);
         const int rc = sqlite3_step(row);
@@ -469,7 +278,7 @@ int SettingsStore::Impl::landChange(const Change& change, bool& refused) {
     }
     sqlite3_stmt* statement = upsert.get();
     sqlite3_bind_text(statement, 1, change.key.data(), static_cast<int>(change.key.size()), SQLITE_STATIC);
-    if (result.kind == Kind::Int) {
+    if (result.kind == StoredKind::Int) {
         sqlite3_bind_text(statement, 2, "int", 3, SQLITE_STATIC);
         sqlite3_bind_int(statement, 3, result.intValue);
     } else {
@@ -481,11 +290,19 @@ int SettingsStore::Impl::landChange(const Change& change, bool& refused) {
 
 // One write transaction for the whole queue, reading each counter as stored.
 // A batch the file refuses for good is undone alone; anything else undoes all.
+// Journal batches the save already took (its note says so) are not landed twice.
 int SettingsStore::Impl::landQueue(std::vector<uint64_t>& refused) {
     if (int rc = run(begin.get()); rc != SQLITE_OK) return rc;
     int rc = SQLITE_OK;
-    Mirror fresh;
+    int landedToken = 0;
+    int alreadyLanded = 0;
+    if (journal.token() != 0) {
+        rc = readStoredInt(kJournalTokenKey, landedToken);
+        if (rc == SQLITE_OK && landedToken == journal.token()) rc = readStoredInt(kJournalCountKey, alreadyLanded);
+    }
     for (const Batch& batch : queue) {
+        if (rc != SQLITE_OK) break;
+        if (batch.journalIndex >= 0 && batch.journalIndex < alreadyLanded) continue;
         if ((rc = run(savepoint.get())) != SQLITE_OK) break;
         bool short_ = false;
         for (const Change& change : batch.changes) {
@@ -501,9 +318,19 @@ int SettingsStore::Impl::landQueue(std::vector<uint64_t>& refused) {
         } else if (rc != SQLITE_OK) {
             break;
         }
-        if ((rc = run(release.get())) != SQLITE_OK) break;
+        rc = run(release.get());
     }
-    if (rc == SQLITE_OK && !readAll(fresh)) rc = sqlite3_errcode(db.get());
+    if (rc == SQLITE_OK && journal.token() != 0) {
+        bool unused = false;
+        rc = landChange({ChangeOp::Set, std::string(kJournalTokenKey), {StoredKind::Int, journal.token(), 0}, 0, {}, {}},
+                        unused);
+        if (rc == SQLITE_OK)
+            rc = landChange(
+                {ChangeOp::Set, std::string(kJournalCountKey), {StoredKind::Int, journal.count(), 0}, 0, {}, {}},
+                unused);
+    }
+    Mirror fresh;
+    if (rc == SQLITE_OK && !readValues(selectAll.get(), fresh)) rc = sqlite3_extended_errcode(db.get());
     if (rc == SQLITE_OK) rc = run(commit.get());
     if (rc != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db.get())) run(rollback.get());
@@ -515,30 +342,48 @@ int SettingsStore::Impl::landQueue(std::vector<uint64_t>& refused) {
 
 bool SettingsStore::Impl::land(int waitMs, std::vector<uint64_t>* refusedIds) {
     if (queue.empty()) return true;
-    if (waitMs != kFrameWaitMs) sqlite3_busy_timeout(db.get(), waitMs);
+    if (!db) return false;
+    if (waitMs) sqlite3_busy_timeout(db.get(), waitMs);
     std::vector<uint64_t> refused;
     const int rc = landQueue(refused);
-    if (waitMs != kFrameWaitMs) sqlite3_busy_timeout(db.get(), kFrameWaitMs);
+    if (waitMs) sqlite3_busy_timeout(db.get(), 0);
     if (rc != SQLITE_OK) {
-        const std::string reason = sqlite3_errstr(rc);
-        if (lastFailure.empty())
-            log.warningf("settings store: cannot save now ({}); keeping {} change(s) and trying again", reason,
-                         queue.size());
-        lastFailure = reason;
+        fail(causeOf(db.get(), rc));
         return false;
     }
-    if (!lastFailure.empty()) log.infof("settings store: saved the {} change(s) kept since it failed", queue.size());
-    lastFailure.clear();
+    if (!trouble.empty()) log.infof("settings store: saved the {} change(s) kept since it failed", queue.size());
+    trouble.clear();
     queue.clear();
+    journal.remove();
     rebuildMirror();
     if (refusedIds) *refusedIds = std::move(refused);
     return true;
 }
 
-uint64_t SettingsStore::Impl::submit(std::vector<Change> changes) {
+void SettingsStore::Impl::fail(const std::string& cause) {
+    if (cause != trouble)
+        log.warningf("settings store: cannot save now ({}); keeping {} change(s) and trying again", cause,
+                     queue.size());
+    trouble = cause;
+    nextAttempt = now + kRetryEverySeconds;
+    journalQueue();
+}
+
+void SettingsStore::Impl::journalQueue() {
+    if (inMemory) return;
+    std::string why;
+    if (journal.append(queue, why)) {
+        journalTrouble.clear();
+    } else if (why != journalTrouble) {
+        log.errorf("settings store: cannot keep the waiting change(s) in {} ({}); trying again", journal.path(), why);
+        journalTrouble = why;
+    }
+}
+
+uint64_t SettingsStore::Impl::submit(std::vector<Change> changes, std::vector<uint64_t>* refusedIds) {
     const uint64_t id = nextBatchId++;
     queue.push_back({std::move(changes), id});
-    land(kFrameWaitMs);
+    if (!mayTryNow() || !land(0, refusedIds)) journalQueue();
     return id;
 }
 
@@ -550,28 +395,60 @@ void SettingsStore::Impl::write(Change change) {
     }
     std::vector<Change> single;
     single.push_back(std::move(change));
-    submit(std::move(single));
+    submit(std::move(single), nullptr);
+}
+
+void SettingsStore::Impl::retry(double seconds) {
+    now = std::max(now, seconds);
+    if ((db && queue.empty()) || now < nextAttempt) return;
+    if (!db) {
+        std::string why;
+        if (reach(0, why) != Reach::Reached) {
+            if (why != trouble) log.warningf("settings store {} still cannot be reached ({})", path, why);
+            trouble = why;
+            nextAttempt = now + kRetryEverySeconds;
+            return;
+        }
+        log.infof("settings store {} can be reached again", path);
+        if (queue.empty()) trouble.clear();
+    }
+    if (!land(0)) journalQueue();
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SettingsStore::~SettingsStore() {
     assert(impl_->scopes.empty() && "a settings transaction scope outlived its store");
-    if (impl_->land(kCloseWaitMs)) return;
+    Impl& impl = *impl_;
+    if (impl.queue.empty()) return;
+    std::string unused;
+    if (!impl.db) impl.reach(kCloseWaitMs, unused);
+    if (impl.land(kCloseWaitMs)) return;
+    impl.journalQueue();
+    const bool allKept = std::all_of(impl.queue.begin(), impl.queue.end(),
+                                     [](const Batch& batch) { return batch.journalIndex >= 0; });
+    if (allKept) {
+        impl.log.errorf("settings store: could not save before closing ({}); kept {} change(s) in {} for the next start",
+                        impl.trouble, impl.queue.size(), impl.journal.path());
+        return;
+    }
     std::string lost;
-    for (const Batch& batch : impl_->queue)
+    for (const Batch& batch : impl.queue)
         for (const Change& change : batch.changes) lost += (lost.empty() ? "" : ", ") + describe(change);
-    impl_->log.errorf("settings store: could not save before closing ({}); lost {}", impl_->lastFailure, lost);
+    impl.log.errorf("settings store: could not save before closing ({}); lost {}", impl.trouble, lost);
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::string& path, Log& log) {
     std::string why;
-    auto impl = Impl::open(path, log, why);
+    auto impl = std::make_unique<Impl>(log, path);
     std::string kept = path;
-    if (!impl) {
+    if (!impl->start(why)) {
         log.errorf("settings store {} cannot be used ({}); settings will not be kept this session", path, why);
-        impl = Impl::open(std::string(kMemoryPath), log, why);
-        assert(impl && "an in-memory settings store could not be made");
+        std::vector<std::string> notices = std::move(impl->notices);
+        impl = std::make_unique<Impl>(log, std::string(kMemoryPath));
+        [[maybe_unused]] const bool made = impl->start(why);
+        assert(made && "an in-memory settings store could not be made");
+        impl->notices = std::move(notices);
         kept = kMemoryPath;
     }
     std::unique_ptr<SettingsStore> store(new SettingsStore(std::move(impl)));
@@ -600,11 +477,11 @@ bool SettingsStore::canUse(const std::string& path, std::string& why) {
     } else if (fs::exists(status) && access(path.c_str(), R_OK | W_OK) != 0) {
         why = fmt::format("{} is not readable and writable", path);
     } else if (fs::exists(status) && fs::file_size(path, ec) > 0) {
-        // Another program's database, or a newer game's save, is refused before anything touches it.
+        // Another program's database is refused before anything touches it.
         std::string unused;
-        Db db = connect(path, SQLITE_OPEN_READONLY, unused);
+        Db db = connectUntouched(path, unused);
         const Inspection seen = db ? inspect(db.get()) : Inspection{};
-        if (seen.verdict != Verdict::Foreign && seen.verdict != Verdict::Newer) return true;
+        if (seen.verdict != Verdict::Foreign) return true;
         why = fmt::format("{} is {}", path, seen.reason);
     } else {
         return true;
@@ -622,12 +499,12 @@ std::string SettingsStore::defaultPath() {
 
 int SettingsStore::getInt(std::string_view key, int def) const {
     const auto it = impl_->mirror.find(key);
-    return it != impl_->mirror.end() && it->second.kind == Kind::Int ? it->second.intValue : def;
+    return it != impl_->mirror.end() && it->second.kind == StoredKind::Int ? it->second.intValue : def;
 }
 
 float SettingsStore::getFloat(std::string_view key, float def) const {
     const auto it = impl_->mirror.find(key);
-    return it != impl_->mirror.end() && it->second.kind == Kind::Float ? it->second.floatValue : def;
+    return it != impl_->mirror.end() && it->second.kind == StoredKind::Float ? it->second.floatValue : def;
 }
 
 int SettingsStore::getInt(std::string_view key, const IntBounds& bounds) const {
@@ -643,7 +520,7 @@ float SettingsStore::getFloat(std::string_view key, const FloatBounds& bounds) c
 bool SettingsStore::hasKey(std::string_view key) const { return impl_->mirror.contains(key); }
 
 void SettingsStore::setInt(std::string_view key, int value) {
-    impl_->write({Op::Set, std::string(key), {Kind::Int, value, 0}, 0, {}, {}});
+    impl_->write({ChangeOp::Set, std::string(key), {StoredKind::Int, value, 0}, 0, {}, {}});
 }
 
 void SettingsStore::setFloat(std::string_view key, float value) {
@@ -651,18 +528,18 @@ void SettingsStore::setFloat(std::string_view key, float value) {
         impl_->log.errorf("settings store: cannot write {} (not a number)", key);
         return;
     }
-    impl_->write({Op::Set, std::string(key), {Kind::Float, 0, value}, 0, {}, {}});
+    impl_->write({ChangeOp::Set, std::string(key), {StoredKind::Float, 0, value}, 0, {}, {}});
 }
 
 int SettingsStore::addInt(std::string_view key, int delta, const IntBounds& bounds) {
-    impl_->write({Op::Add, std::string(key), {}, delta, bounds, {}});
+    impl_->write({ChangeOp::Add, std::string(key), {}, delta, bounds, {}});
     return getInt(key, bounds);
 }
 
 bool SettingsStore::spendInt(std::string_view key, int amount, const IntBounds& bounds) {
     if (getInt(key, bounds) < amount) return false;
     auto scope = transaction();
-    impl_->write({Op::Spend, std::string(key), {}, amount, bounds, {}});
+    impl_->write({ChangeOp::Spend, std::string(key), {}, amount, bounds, {}});
     return scope.commit();
 }
 
@@ -671,20 +548,28 @@ void SettingsStore::raiseFloat(std::string_view key, float value, const FloatBou
         impl_->log.errorf("settings store: cannot write {} (not a number)", key);
         return;
     }
-    impl_->write({Op::Raise, std::string(key), {Kind::Float, 0, value}, 0, {}, bounds});
+    impl_->write({ChangeOp::Raise, std::string(key), {StoredKind::Float, 0, value}, 0, {}, bounds});
 }
 
-void SettingsStore::deleteAll() { impl_->write({Op::EraseAll, {}, {}, 0, {}, {}}); }
+void SettingsStore::deleteAll() { impl_->write({ChangeOp::EraseAll, {}, {}, 0, {}, {}}); }
 
-void SettingsStore::retryPending() { impl_->land(kFrameWaitMs); }
+void SettingsStore::retryPending(double seconds) { impl_->retry(seconds); }
 
 bool SettingsStore::hasUnsavedChanges() const { return !impl_->queue.empty(); }
 
+bool SettingsStore::reachesFile() const { return impl_->db != nullptr; }
+
+const std::string& SettingsStore::trouble() const { return impl_->trouble; }
+
+const std::vector<std::string>& SettingsStore::notices() const { return impl_->notices; }
+
+void SettingsStore::addNotice(std::string line) { impl_->notices.push_back(std::move(line)); }
+
 void SettingsStore::save() {
-    if (!impl_->scopes.empty() || !impl_->queue.empty()) return;
+    if (!impl_->db || !impl_->scopes.empty() || !impl_->queue.empty()) return;
     // Passive: never waits for a reader, so a save cannot stall a frame.
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK) impl_->log.warningf("settings store: cannot checkpoint ({})", sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) impl_->log.warningf("settings store: cannot checkpoint ({})", causeOf(impl_->db.get(), rc));
 }
 
 SettingsStore::Transaction SettingsStore::transaction() { return Transaction(*this); }
@@ -715,10 +600,8 @@ bool SettingsStore::Transaction::commit() {
         return true;
     }
     if (changes.empty()) return true;
-    const uint64_t id = impl.nextBatchId++;
-    impl.queue.push_back({std::move(changes), id});
     std::vector<uint64_t> refused;
-    if (!impl.land(kFrameWaitMs, &refused)) return true;
+    const uint64_t id = impl.submit(std::move(changes), &refused);
     return std::find(refused.begin(), refused.end(), id) == refused.end();
 }
 

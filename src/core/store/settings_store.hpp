@@ -2,18 +2,22 @@
 // Int and float values under string keys, kept in SQLite. Every write outside a
 // transaction scope is committed (and synced) before the call returns when the
 // file lets it, so a crash never loses an acknowledged write. A write the file
-// refuses for now (locked by another program, disk full) stays queued in memory,
-// in order, and is retried on later frames and when the store closes; no call
-// waits on the file for more than a few milliseconds.
+// refuses for now (locked by another program, disk full), or every write when
+// the file could not be reached at all at start, stays queued in memory, in
+// order, and in a journal beside the save (appended and synced), so neither a
+// kill nor the end of the sitting loses it; the queue lands as soon as the file
+// takes it, and a journal left by an earlier sitting lands before anything
+// reads the save. No call waits on the file during play.
 //
 // Reads come from an in-memory mirror: what the file held when this store last
-// wrote to it, with the queued and open-scope writes on top. Counters change
+// read it, with the queued and open-scope writes on top. Counters change
 // through addInt(), which adds to the value stored in the file inside the write
 // transaction, so another process writing the same file loses nothing.
 #include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -64,11 +68,13 @@ public:
     // Never null. A file at `path` that is not a readable SQLite database (or
     // fails its integrity check) is renamed aside to "<path>.damaged-<unix
     // time>" (with its -wal and -shm) and a fresh store is made in its place.
-    // A readable database that is not a save of this game, or one written by a
-    // newer version, is left exactly as it was; like any path that cannot hold
-    // a store, it gives an in-memory store and an error line. Call canUse()
-    // first to refuse such a path instead. ":memory:" is a throwaway store.
-    // `log` must outlive the store.
+    // A file that cannot be reached now (locked, disk full) is played on as it
+    // could be read, or from the defaults, and reached later. A readable
+    // database that is not a save of this game, or one written by a newer
+    // version, is left exactly as it was, with nothing created beside it; like
+    // any path that cannot hold a store, it gives an in-memory store and an
+    // error line. Call canUse() first to refuse such a path instead.
+    // ":memory:" is a throwaway store. `log` must outlive the store.
     static std::unique_ptr<SettingsStore> open(const std::string& path, Log& log);
 
     // Whether a store can be kept at `path`; `why` says what is wrong when not.
@@ -77,8 +83,8 @@ public:
     // settings.db in the user's preference folder; empty when there is none.
     static std::string defaultPath();
 
-    // Tries the queued writes one last time, waiting up to a few seconds for a
-    // locked file; what still cannot land is named in an error line.
+    // Tries the queued writes one last time, waiting a moment for a locked
+    // file; what still cannot land stays in the journal for the next start.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -108,11 +114,24 @@ public:
     void raiseFloat(std::string_view key, float value, const FloatBounds& bounds = {});
     void deleteAll();
 
-    // Lands the queued writes if the file takes them now; never waits more
-    // than a few milliseconds. The world calls it every frame.
-    void retryPending();
+    // Lands the queued writes (reaching the file first when it could not be
+    // opened) if the file takes them now, without waiting on it; while it
+    // refuses, tries again a quarter second later on `seconds`, a clock that
+    // only moves forward. The world calls it every frame with its unscaled time.
+    void retryPending(double seconds);
     // Writes acknowledged to the game that the file does not hold yet.
     bool hasUnsavedChanges() const;
+    // False while the file could not be opened: nothing is being saved.
+    bool reachesFile() const;
+    // Why the file takes no writes now ("the disk is full", "another program
+    // holds the save"); empty while it does.
+    const std::string& trouble() const;
+
+    // What the player is told on the first screen about the save (a damaged
+    // one set aside, a newer one refused, another game on it); whoever adds a
+    // line has logged what happened.
+    const std::vector<std::string>& notices() const;
+    void addNotice(std::string line);
 
     // Moves the log's contents into the main file. Writes are durable without
     // it; inside a transaction scope it does nothing.

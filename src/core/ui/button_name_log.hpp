@@ -11,10 +11,7 @@ class ButtonNameLog final : public Behaviour {
 public:
     void Pressed(std::string buttonName);
 
-    template <class D>
-    static void describe(D& d) {
-        d.method("Pressed", &ButtonNameLog::Pressed);
-    }
+    static void describe(Describe<ButtonNameLog>& d);
 };
 
 }  // namespace core

@@ -28,4 +28,15 @@ void TextMesh::OnDisable() { world().system<Ui>().remove(*this); }
 DM_REGISTER_COMPONENT(Text);
 DM_REGISTER_COMPONENT(TextMesh);
 
+
+void Text::describe(Describe<Text>& d) {
+    d.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("lineSpacing", &Text::lineSpacing)
+        .field("horizontalOverflow", &Text::horizontalOverflow)
+        .field("raycastTarget", &Text::raycastTarget);
+
+}
 }  // namespace core

@@ -38,16 +38,7 @@ public:
 
     void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("text", &Text::text)
-            .field("color", &Text::color)
-            .field("fontSize", &Text::fontSize)
-            .field("alignment", &Text::alignment)
-            .field("lineSpacing", &Text::lineSpacing)
-            .field("horizontalOverflow", &Text::horizontalOverflow)
-            .field("raycastTarget", &Text::raycastTarget);
-    }
+    static void describe(Describe<Text>& d);
 };
 
 // Text standing in the scene: it reads along the object's +x with +y up and

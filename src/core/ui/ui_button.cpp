@@ -80,4 +80,19 @@ void Button::click() {
 
 DM_REGISTER_COMPONENT(Button);
 
+
+void Button::describe(Describe<Button>& d) {
+    d.field("target", &Button::target)
+        .field("handler", &Button::handler)
+        .field("argument", &Button::argument)
+        .field("interactable", &Button::interactable)
+        .field("navigable", &Button::navigable)
+        .field("pressedByBackKey", &Button::pressedByBackKey)
+        .field("normalColor", &Button::normalColor)
+        .field("highlightedColor", &Button::highlightedColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor)
+        .namesCheckedBy(&Button::checkHandler);
+
+}
 }  // namespace core

@@ -38,20 +38,7 @@ public:
     // Calls the handler as a release over the button does.
     void click();
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("target", &Button::target)
-            .field("handler", &Button::handler)
-            .field("argument", &Button::argument)
-            .field("interactable", &Button::interactable)
-            .field("navigable", &Button::navigable)
-            .field("pressedByBackKey", &Button::pressedByBackKey)
-            .field("normalColor", &Button::normalColor)
-            .field("highlightedColor", &Button::highlightedColor)
-            .field("pressedColor", &Button::pressedColor)
-            .field("disabledColor", &Button::disabledColor)
-            .namesCheckedBy(&Button::checkHandler);
-    }
+    static void describe(Describe<Button>& d);
     // The handler the data names exists on the target and takes the argument.
     static void checkHandler(const Button& button, LoadContext& ctx);
 

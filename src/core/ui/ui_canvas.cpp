@@ -12,4 +12,19 @@ void Canvas::OnDisable() { world().system<Ui>().remove(*this); }
 DM_REGISTER_COMPONENT(Canvas);
 DM_REGISTER_COMPONENT(CanvasGroup);
 
+
+void Canvas::describe(Describe<Canvas>& d) {
+    d.field("sortingOrder", &Canvas::sortingOrder)
+        .field("renderMode", &Canvas::renderMode)
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+
+}
+
+void CanvasGroup::describe(Describe<CanvasGroup>& d) {
+    d.field("alpha", &CanvasGroup::alpha)
+        .field("interactable", &CanvasGroup::interactable)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+
+}
 }  // namespace core

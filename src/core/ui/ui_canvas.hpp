@@ -30,13 +30,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("sortingOrder", &Canvas::sortingOrder)
-            .field("renderMode", &Canvas::renderMode)
-            .field("referenceResolution", &Canvas::referenceResolution)
-            .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    }
+    static void describe(Describe<Canvas>& d);
 };
 
 // Fades a subtree and switches its buttons and pointer hits off together.
@@ -46,12 +40,7 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("alpha", &CanvasGroup::alpha)
-            .field("interactable", &CanvasGroup::interactable)
-            .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    }
+    static void describe(Describe<CanvasGroup>& d);
 };
 
 }  // namespace core

@@ -60,4 +60,21 @@ void RawImage::OnDestroy() {
 DM_REGISTER_COMPONENT(Image);
 DM_REGISTER_COMPONENT(RawImage);
 
+
+void Image::describe(Describe<Image>& d) {
+    d.field("color", &Image::color)
+        .field("raycastTarget", &Image::raycastTarget)
+        .field("imageType", &Image::imageType)
+        .field("fillMethod", &Image::fillMethod)
+        .field("fillOrigin", &Image::fillOrigin)
+        .field("fillAmount", &Image::fillAmount);
+
+}
+
+void RawImage::describe(Describe<RawImage>& d) {
+    d.field("color", &RawImage::color)
+        .field("raycastTarget", &RawImage::raycastTarget)
+        .field("uvRect", &RawImage::uvRect);
+
+}
 }  // namespace core

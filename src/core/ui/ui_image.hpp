@@ -58,15 +58,7 @@ public:
     // The part of `rect` that is drawn.
     Box filledRect(const Box& rect) const;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("color", &Image::color)
-            .field("raycastTarget", &Image::raycastTarget)
-            .field("imageType", &Image::imageType)
-            .field("fillMethod", &Image::fillMethod)
-            .field("fillOrigin", &Image::fillOrigin)
-            .field("fillAmount", &Image::fillAmount);
-    }
+    static void describe(Describe<Image>& d);
 };
 
 // A picture, e.g. one downloaded for a cross-promotion banner. It is uploaded
@@ -83,12 +75,7 @@ public:
     void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
     void OnDestroy() override;
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("color", &RawImage::color)
-            .field("raycastTarget", &RawImage::raycastTarget)
-            .field("uvRect", &RawImage::uvRect);
-    }
+    static void describe(Describe<RawImage>& d);
 
 private:
     Picture picture_;

@@ -4,4 +4,13 @@
 
 namespace core {
 DM_REGISTER_COMPONENT(RectTransform);
+
+void RectTransform::describe(Describe<RectTransform>& d) {
+    d.field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("sizeDelta", &RectTransform::sizeDelta);
+
+}
 }  // namespace core

@@ -17,14 +17,7 @@ public:
 
     Anchoring anchoring() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
 
-    template <class D>
-    static void describe(D& d) {
-        d.field("anchorMin", &RectTransform::anchorMin)
-            .field("anchorMax", &RectTransform::anchorMax)
-            .field("pivot", &RectTransform::pivot)
-            .field("anchoredPosition", &RectTransform::anchoredPosition)
-            .field("sizeDelta", &RectTransform::sizeDelta);
-    }
+    static void describe(Describe<RectTransform>& d);
 };
 
 }  // namespace core

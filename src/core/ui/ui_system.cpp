@@ -288,9 +288,14 @@ void Ui::drawTextMeshes(const Camera& main) {
 
 void Ui::render() {
     activityIndicator.advance(world_.time.unscaledDeltaTime);
-    unsavedNotice.advance(world_.time.unscaledDeltaTime, world_.store().hasUnsavedChanges());
+    const SettingsStore& store = world_.store();
+    unsavedNotice.advance(world_.time.unscaledDeltaTime, store.hasUnsavedChanges(), !store.reachesFile(),
+                          store.trouble());
+    saveNotices.advance(world_.time.unscaledDeltaTime, store.notices(), !world_.activeScene().name.empty());
     if (!world_.system<RenderSystem>().drawing()) return;
-    if (canvases_.empty() && textMeshes_.empty() && !activityIndicator.visible() && !unsavedNotice.visible()) return;
+    if (canvases_.empty() && textMeshes_.empty() && !activityIndicator.visible() && !unsavedNotice.visible() &&
+        !saveNotices.visible())
+        return;
     ensureAtlasTexture();
     SpriteBatch& batch = spriteBatch(world_);
     painter_.setTarget(batch, &font(), atlasTexture_);
@@ -307,9 +312,11 @@ void Ui::render() {
                                 canvasScale(batch.screenSize(), kReferenceResolution, 0.5f));
         batch.end();
     }
-    if (unsavedNotice.visible()) {
+    if (unsavedNotice.visible() || saveNotices.visible()) {
+        const float scale = canvasScale(batch.screenSize(), kReferenceResolution, 0.5f);
         batch.begin(kIndicatorLayer);
-        unsavedNotice.paint(painter_, batch.screenSize(), canvasScale(batch.screenSize(), kReferenceResolution, 0.5f));
+        unsavedNotice.paint(painter_, batch.screenSize(), scale);
+        saveNotices.paint(painter_, batch.screenSize(), scale);
         batch.end();
     }
     syncAtlas();

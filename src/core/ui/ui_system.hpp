@@ -9,6 +9,7 @@
 #include "core/ui/ui_font.hpp"
 #include "core/ui/ui_layout.hpp"
 #include "core/ui/ui_painter.hpp"
+#include "core/ui/ui_save_notices.hpp"
 #include "core/ui/ui_unsaved_notice.hpp"
 
 #include <array>
@@ -70,6 +71,7 @@ public:
 
     ActivityIndicator activityIndicator;
     UnsavedNotice unsavedNotice;
+    SaveNotices saveNotices;
 
     void afterInput() override;
     void render() override;

@@ -28,6 +28,12 @@ protected:
         server.Get("/feed.xml", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<games><count id=\"3\"/></games>", "text/xml");
         });
+        server.Get("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(local.port) + "/feed.xml");
+        });
+        server.Post(R"(/collect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+        });
         server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("no such feed", "text/plain");
@@ -144,6 +150,28 @@ TEST_F(HttpTest, RedirectsUpToThreeAreFollowed) {
     ASSERT_TRUE(pump(http, *request));
     EXPECT_TRUE(request->ok()) << request->error();
     EXPECT_EQ(request->body(), "arrived");
+}
+
+// An address from a feed may be sent anywhere; the line names both hosts.
+TEST_F(HttpTest, ARedirectToAnotherHostIsLoggedWithBoth) {
+    core::Http http(log, ".", limits());
+    for (const char* path : {"/hop/1", "/elsewhere"}) {
+        auto request = http.get(address(path), core::HttpKind::Text);
+        ASSERT_TRUE(pump(http, *request));
+    }
+    ASSERT_EQ(capture->count("redirected"), 1u);
+    EXPECT_EQ(capture->count("redirected from host 127.0.0.1 to host localhost"), 1u) << capture->lines[0];
+}
+
+// A collector that answers a post with any 2xx has taken it.
+TEST_F(HttpTest, APostAnsweredWithAnySuccessIsDelivered) {
+    core::Http http(log, ".", limits());
+    for (int status : {200, 201, 202, 204}) {
+        SCOPED_TRACE(status);
+        auto request = http.post(address("/collect/" + std::to_string(status)), "{}", "application/json");
+        ASSERT_TRUE(pump(http, *request));
+        EXPECT_TRUE(request->ok()) << request->error();
+    }
 }
 
 TEST_F(HttpTest, ImagesHaveTheLargerCap) {

@@ -271,6 +271,27 @@ TEST(AssetNames, OnlyPlainNamesInsideTheFolderLoad) {
     EXPECT_EQ(world->Find("Escaped"), nullptr);
 }
 
+// A link may lead anywhere: a scene or template whose file resolves outside
+// the folder is refused as an asset document would be; a link inside is fine.
+TEST(AssetNames, FilesLinkedFromOutsideTheFolderAreRefused) {
+    AssetFolder folder;
+    AssetFolder elsewhere;
+    elsewhere.write("escaped.json", R"({"objects": [{"name": "Escaped"}]})");
+    elsewhere.write("bullet.json", R"({"name": "Escaped"})");
+    folder.write("scenes/Inside.json", R"({"objects": [{"name": "Here"}]})");
+    std::filesystem::create_symlink(elsewhere.root / "escaped.json", folder.root / "scenes" / "Linked.json");
+    std::filesystem::create_symlink(folder.root / "scenes" / "Inside.json", folder.root / "scenes" / "Alias.json");
+    std::filesystem::create_symlink(elsewhere.root / "bullet.json", folder.root / "prefabs" / "bullet.json");
+    testing_support::TestWorld world(folder.options());
+
+    EXPECT_FALSE(world->loadSceneNow("Linked"));
+    EXPECT_TRUE(world.capture->contains("scenes/Linked.json: outside the assets folder"));
+    EXPECT_EQ(world->Instantiate("bullet", {}, core::identityQuat()), nullptr);
+    EXPECT_TRUE(world.capture->contains("prefabs/bullet.json: outside the assets folder"));
+    EXPECT_EQ(world->Find("Escaped"), nullptr);
+    EXPECT_TRUE(world->loadSceneNow("Alias"));
+}
+
 }  // namespace
 
 DM_REGISTER_COMPONENT(LoaderProbe);

@@ -168,4 +168,12 @@ TEST(ScriptedInput, RecordedLinesParseBack) {
     EXPECT_FALSE(core::ScriptedInput::parse("3 jump", error));
     EXPECT_NE(error.find("unknown event \"jump\""), std::string::npos);
 }
+
+// A recording runs forward: one line names where an edited file goes back.
+TEST(ScriptedInput, FramesGoingBackwardsAreRefusedByLine) {
+    std::string error;
+    EXPECT_TRUE(core::ScriptedInput::parse("5 quit\n5 quit\n6 quit\n", error)) << error;
+    EXPECT_FALSE(core::ScriptedInput::parse("5 quit\n# a note\n9 quit\n7 quit\n", error));
+    EXPECT_EQ(error, "line 4: frame 7 comes after frame 9");
+}
 }  // namespace

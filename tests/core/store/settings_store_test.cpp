@@ -6,6 +6,7 @@
 #include "core/store/instance_lock.hpp"
 #include "core/ui/ui_system.hpp"
 #include "persistence/keys.hpp"
+#include "support/full_disk.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -329,6 +330,10 @@ TEST_F(SettingsStoreTest, DamagedFileIsSetAsideAndAFreshStoreTakesItsPlace) {
 const DamagedCase kRefusedCases[] = {
     {"another program's database",
      [](const std::string& path) { runSql(path, "CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+    {"another program's database in write-ahead logging",
+     [](const std::string& path) {
+         runSql(path, "PRAGMA journal_mode=WAL; CREATE TABLE scores(name TEXT, points INTEGER)");
+     }},
     {"a save with an extra column",
      [](const std::string& path) {
          runSql(path,
@@ -345,17 +350,27 @@ const DamagedCase kRefusedCases[] = {
      }},
 };
 
+// Nothing is created beside a database the game refuses, not even the
+// library's -wal and -shm; a newer save is played on a throwaway store (the
+// player is told), another program's database is refused outright.
 TEST_F(SettingsStoreTest, ReadableDatabaseThatIsNotASaveIsRefusedAndLeftAsItWas) {
-    std::vector<std::pair<DamagedCase, std::string>> cases;
-    for (const DamagedCase& c : kRefusedCases) cases.emplace_back(c, "not a Dead Mile save");
-    cases.emplace_back(DamagedCase{"newer schema version",
-                                   [](const std::string& path) {
-                                       core::Log quiet;
-                                       SettingsStore::open(path, quiet)->setInt("level", 4);
-                                       runSql(path, "PRAGMA journal_mode=DELETE; PRAGMA user_version=2");
-                                   }},
-                       "written by a newer version");
-    for (const auto& [c, reason] : cases) {
+    struct Refusal {
+        DamagedCase make;
+        std::string reason;
+        bool canUse;
+    };
+    std::vector<Refusal> cases;
+    for (const DamagedCase& c : kRefusedCases) cases.push_back({c, "not a Dead Mile save", false});
+    for (const char* mode : {"DELETE", "WAL"}) {
+        cases.push_back({DamagedCase{mode,
+                                     [mode](const std::string& path) {
+                                         core::Log quiet;
+                                         SettingsStore::open(path, quiet)->setInt("level", 4);
+                                         runSql(path, fmt::format("PRAGMA journal_mode={}; PRAGMA user_version=2", mode));
+                                     }},
+                         "written by a newer version", true});
+    }
+    for (const auto& [c, reason, usable] : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
         fs::create_directory(folder);
@@ -365,12 +380,16 @@ TEST_F(SettingsStoreTest, ReadableDatabaseThatIsNotASaveIsRefusedAndLeftAsItWas)
         const std::vector<std::string> before = filesIn(folder);
 
         std::string why;
-        EXPECT_FALSE(SettingsStore::canUse(path, why));
-        EXPECT_NE(why.find(reason), std::string::npos) << why;
+        EXPECT_EQ(SettingsStore::canUse(path, why), usable) << why;
+        if (!usable) {
+            EXPECT_NE(why.find(reason), std::string::npos) << why;
+        }
         {
             auto store = open();
             store->setInt("level", 3);  // a throwaway store takes it
             EXPECT_EQ(store->getInt("level"), 3);
+            EXPECT_EQ(store->path(), ":memory:");
+            EXPECT_EQ(store->notices().size(), usable ? 1u : 0u);
         }
         ASSERT_EQ(capture->lines.size(), 1u);
         EXPECT_NE(capture->lines[0].find(reason), std::string::npos) << capture->lines[0];
@@ -458,16 +477,21 @@ TEST_F(SettingsStoreTest, WritesTheFileRefusesStayQueuedInOrderUntilItTakesThem)
     keys::addInt(*store, keys::TotalCoins, 535);
     store->setInt("level", 2);
     store->setInt("level", 3);
-    store->retryPending();
+    for (double t : {0.0, 0.3, 0.6}) store->retryPending(t);
     EXPECT_TRUE(store->hasUnsavedChanges());
     EXPECT_EQ(keys::getInt(*store, keys::TotalCoins), 1535) << "the game sees its own writes";
     EXPECT_EQ(store->getInt("level"), 3);
-    EXPECT_EQ(capture->count("cannot save now"), 1u) << "said once, not on every retry";
+    EXPECT_EQ(capture->count("cannot save now (another program holds the save)"), 1u)
+        << "said once, not on every retry";
+    EXPECT_TRUE(fs::exists(path + ".journal"));
 
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-    store->retryPending();
+    store->retryPending(0.7);
+    EXPECT_TRUE(store->hasUnsavedChanges()) << "the next try comes a quarter second after the last";
+    store->retryPending(0.9);
     EXPECT_FALSE(store->hasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(path + ".journal"));
     store.reset();
     auto reopened = open();
     EXPECT_EQ(keys::getInt(*reopened, keys::TotalCoins), 1535);
@@ -489,13 +513,61 @@ TEST_F(SettingsStoreTest, PlayerIsToldWhileProgressWaitsAndLaterFramesLandIt) {
     world.stepSeconds(1);
     EXPECT_TRUE(notice.visible());
 
+    EXPECT_NE(notice.text().find("another program holds the save"), std::string::npos) << notice.text();
+
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-    world.step();
-    world.step();
+    world.stepSeconds(0.5);
     EXPECT_FALSE(store->hasUnsavedChanges());
     EXPECT_FALSE(notice.visible());
     EXPECT_EQ(keys::getInt(*SettingsStore::open(path, log), keys::TotalCoins), 535);
+}
+
+// What happened to the save is on the first screen: a damaged save set aside
+// (with the kept file's name), a newer one refused, and the unsaved strip at
+// once when the save cannot be reached at all.
+TEST_F(SettingsStoreTest, PlayerSeesOnTheFirstScreenWhatHappenedToTheSave) {
+    writeFile(path, "not a store");
+    {
+        auto store = open();
+        core::World world(log, *store);
+        core::installEngineSystems(world);
+        world.step();
+        const core::SaveNotices& notices = world.system<core::Ui>().saveNotices;
+        ASSERT_TRUE(notices.visible());
+        ASSERT_EQ(notices.lines().size(), 1u);
+        const std::vector<std::string> aside = damagedFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(notices.lines()[0].find(fs::path(aside[0]).filename().string()), std::string::npos)
+            << notices.lines()[0];
+        EXPECT_FALSE(world.system<core::Ui>().unsavedNotice.visible());
+    }
+    runSql(path, "PRAGMA user_version=2");
+    {
+        auto store = open();
+        core::World world(log, *store);
+        core::installEngineSystems(world);
+        world.step();
+        const core::SaveNotices& notices = world.system<core::Ui>().saveNotices;
+        ASSERT_EQ(notices.lines().size(), 1u);
+        EXPECT_NE(notices.lines()[0].find("newer"), std::string::npos) << notices.lines()[0];
+    }
+    runSql(path, "PRAGMA user_version=1");
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        auto store = open();
+        core::World world(log, *store);
+        core::installEngineSystems(world);
+        world.step();
+        const core::UnsavedNotice& strip = world.system<core::Ui>().unsavedNotice;
+        EXPECT_TRUE(strip.visible()) << "at once, not after a few seconds";
+        EXPECT_NE(strip.text().find("another program holds the save"), std::string::npos) << strip.text();
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
 }
 
 TEST_F(SettingsStoreTest, QueuedWritesLandWhenTheStoreCloses) {
@@ -510,21 +582,26 @@ TEST_F(SettingsStoreTest, QueuedWritesLandWhenTheStoreCloses) {
     EXPECT_EQ(keys::getInt(*open(), keys::TotalCoins), 535);
 }
 
-TEST_F(SettingsStoreTest, SecondGameOnASaveSaysSoAndKeepsNothing) {
+// A second game plays no run, so it earns nothing that could vanish; it says
+// why, with the first game's process id, and shows it to the player.
+TEST_F(SettingsStoreTest, SecondGameOnASaveRefusesToPlayAndSaysWhoHoldsIt) {
     open()->setInt("TotalCoins", 40);
     core::SessionStore first = core::openSessionStore(path, log);
     ASSERT_TRUE(first.lock);
+    EXPECT_FALSE(first.anotherGameRuns);
     EXPECT_TRUE(capture->lines.empty());
+    EXPECT_EQ(readFile(path + ".lock"), std::to_string(getpid()));
 
     core::SessionStore second = core::openSessionStore(path, log);
     EXPECT_FALSE(second.lock);
+    EXPECT_TRUE(second.anotherGameRuns);
     ASSERT_EQ(capture->lines.size(), 1u);
-    EXPECT_NE(capture->lines[0].find("is in use (another Dead Mile (process " + std::to_string(getpid())),
+    EXPECT_NE(capture->lines[0].find("is in use (another Dead Mile (process " + std::to_string(getpid()) + ")"),
               std::string::npos)
         << capture->lines[0];
-    EXPECT_NE(capture->lines[0].find("throwaway"), std::string::npos);
+    EXPECT_NE(capture->lines[0].find("plays no run"), std::string::npos);
+    EXPECT_EQ(second.store->notices(), std::vector<std::string>{core::SessionStore::kAlreadyRunning});
     EXPECT_FALSE(second.store->hasKey("TotalCoins"));
-    second.store->setInt("TotalCoins", 9999);
     second = {};
 
     first.store->setInt("level", 5);
@@ -533,6 +610,70 @@ TEST_F(SettingsStoreTest, SecondGameOnASaveSaysSoAndKeepsNothing) {
     EXPECT_TRUE(third.lock) << "the lock goes with the game that held it";
     EXPECT_EQ(third.store->getInt("TotalCoins"), 40);
     EXPECT_EQ(third.store->getInt("level"), 5);
+}
+
+// Games starting together: one plays, and every other one names it, never "?"
+// or the id of a game that has ended.
+TEST_F(SettingsStoreTest, GamesStartingTogetherAllNameTheOneThatHoldsTheSave) {
+    writeFile(path + ".lock", "999999999");  // left by a game long gone
+    constexpr int kGames = 6;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        int start[2];
+        int release[2];
+        int answers[2];
+        ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(release), 0);
+        ASSERT_EQ(pipe(answers), 0);
+        std::vector<pid_t> games;
+        for (int i = 0; i < kGames; ++i) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(start[1]);
+                close(release[1]);
+                close(answers[0]);
+                char go = 0;
+                // Every game waits for the same moment: the parent closing the start pipe.
+                if (read(start[0], &go, 1) != 0) _exit(1);
+                std::string why;
+                auto lock = core::InstanceLock::acquire(path, why);
+                const std::string answer = (lock ? "held " + std::to_string(getpid()) : why) + "\n";
+                if (write(answers[1], answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) _exit(1);
+                // Holds on until the parent has every answer.
+                if (read(release[0], &go, 1) != 0) _exit(1);
+                _exit(0);
+            }
+            games.push_back(child);
+        }
+        close(start[0]);
+        close(release[0]);
+        close(answers[1]);
+        close(start[1]);
+        std::string text;
+        char buffer[256];
+        while (std::count(text.begin(), text.end(), '\n') < kGames) {
+            const ssize_t got = read(answers[0], buffer, sizeof buffer);
+            ASSERT_GT(got, 0);
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        close(release[1]);
+        close(answers[0]);
+        for (pid_t game : games) waitpid(game, nullptr, 0);
+
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(text.substr(at, end - at));
+        const auto holder = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("held "); });
+        ASSERT_NE(holder, lines.end()) << text;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("held "); }), 1)
+            << text;
+        const std::string named = "another Dead Mile (process " + holder->substr(5) + ") is playing on it";
+        for (const std::string& line : lines) {
+            if (&line == &*holder) continue;
+            EXPECT_EQ(line, named);
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, DamagedFileKeepsItsCompanionsAndEarlierDamageIsNotOverwritten) {
@@ -554,23 +695,156 @@ TEST_F(SettingsStoreTest, DamagedFileKeepsItsCompanionsAndEarlierDamageIsNotOver
     EXPECT_TRUE(fs::exists(first + "-shm"));
 }
 
-TEST_F(SettingsStoreTest, LockedStoreIsNotMistakenForADamagedOne) {
-    open()->setInt("TotalCoins", 250);
+// A save another program holds (or a full disk) at start: the game plays on
+// what the file holds, keeps every change, says why, and lands them all once
+// the file takes them. A held file is not mistaken for a damaged one.
+TEST_F(SettingsStoreTest, SaveThatCannotBeReachedAtStartIsPlayedOnAndCaughtUpWith) {
+    struct Holder {
+        const char* name;
+        const char* setup;  // run on the holder's connection before the store opens
+        const char* cause;
+    };
+    const Holder holders[] = {
+        {"exclusive locking on a logged save", "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE",
+         "another program holds the save"},
+        {"exclusive transaction on a rollback save", "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE",
+         "another program holds the save"},
+    };
+    for (const Holder& h : holders) {
+        SCOPED_TRACE(h.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        capture->lines.clear();
+        keys::setInt(*open(), keys::TotalCoins, 575);
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, h.setup, nullptr, nullptr, nullptr), SQLITE_OK);
+
+        auto store = open();
+        EXPECT_EQ(store->path(), path);
+        EXPECT_FALSE(store->reachesFile());
+        EXPECT_EQ(store->trouble(), h.cause);
+        EXPECT_EQ(capture->count(h.cause), 1u);
+        EXPECT_EQ(capture->count("damaged"), 0u);
+        EXPECT_TRUE(damagedFiles().empty());
+        EXPECT_EQ(keys::getInt(*store, keys::TotalCoins), 575) << "what the file holds is shown";
+        keys::addInt(*store, keys::TotalCoins, 535);
+        store->setInt("level", 2);
+        EXPECT_EQ(keys::getInt(*store, keys::TotalCoins), 1110);
+        store->retryPending(1);
+        EXPECT_TRUE(store->hasUnsavedChanges());
+
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        store->retryPending(2);
+        EXPECT_TRUE(store->reachesFile());
+        EXPECT_FALSE(store->hasUnsavedChanges());
+        EXPECT_TRUE(store->trouble().empty());
+        EXPECT_FALSE(fs::exists(path + ".journal"));
+        store.reset();
+        auto reopened = open();
+        EXPECT_EQ(keys::getInt(*reopened, keys::TotalCoins), 1110);
+        EXPECT_EQ(reopened->getInt("level"), 2);
+    }
+}
+
+TEST_F(SettingsStoreTest, FullDiskKeepsTheChangesAndSaysSo) {
+    keys::setInt(*open(), keys::TotalCoins, 575);
+    testing_support::FullDisk disk;
+    auto store = open();
+    disk.full = true;
+    keys::addInt(*store, keys::TotalCoins, 535);
+    EXPECT_EQ(store->trouble(), "the disk is full");
+    EXPECT_EQ(capture->count("cannot save now (the disk is full)"), 1u);
+    EXPECT_EQ(keys::getInt(*store, keys::TotalCoins), 1110);
+    store->retryPending(1);
+    EXPECT_TRUE(store->hasUnsavedChanges());
+    disk.full = false;
+    store->retryPending(2);
+    EXPECT_FALSE(store->hasUnsavedChanges());
+    store.reset();
+    EXPECT_EQ(keys::getInt(*open(), keys::TotalCoins), 1110);
+}
+
+// The game is killed while the save is held: every change it was told had
+// been made is in the save after the next start, once and only once.
+TEST_F(SettingsStoreTest, ChangesWaitingWhenTheGameIsKilledLandAtTheNextStart) {
+    keys::setInt(*open(), keys::TotalCoins, 575);
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    auto store = open();
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        core::Log quiet;
+        auto store = SettingsStore::open(path, quiet);
+        for (int i = 1;; ++i) {
+            keys::addInt(*store, keys::TotalCoins, 5);
+            store->setInt("write" + std::to_string(i), i);
+            store->retryPending(i);
+            if (write(channel[1], &i, sizeof i) != sizeof i) _exit(1);
+        }
+    }
+    close(channel[1]);
+    int last = 0;
+    int value = 0;
+    while (read(channel[0], &value, sizeof value) == sizeof value) {
+        last = value;
+        if (last == 40) kill(child, SIGKILL);
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_GE(last, 40);
+    EXPECT_TRUE(fs::exists(path + ".journal"));
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
 
-    EXPECT_EQ(capture->count("cannot be used"), 1u);
-    EXPECT_EQ(capture->count("damaged"), 0u);
-    EXPECT_TRUE(damagedFiles().empty());
-    store->setInt("TotalCoins", 1);  // lands in memory only
-    store.reset();
-    EXPECT_EQ(open()->getInt("TotalCoins"), 250);
+    // Landing the journal and removing it are two steps: a copy put back
+    // stands for a kill between them.
+    const std::string journal = readFile(path + ".journal");
+    int coins = 0;
+    {
+        auto store = open();
+        // The write in flight at the kill may have been kept too; none before it is missing.
+        coins = keys::getInt(*store, keys::TotalCoins);
+        EXPECT_TRUE(coins == 575 + 5 * last || coins == 575 + 5 * (last + 1)) << coins;
+        for (int i = 1; i <= last; ++i) ASSERT_EQ(store->getInt("write" + std::to_string(i)), i);
+        EXPECT_FALSE(store->hasKey("store.journal")) << "the save's note of the journal stays out of sight";
+    }
+    EXPECT_FALSE(fs::exists(path + ".journal"));
+    writeFile(path + ".journal", journal);
+    EXPECT_EQ(keys::getInt(*open(), keys::TotalCoins), coins);
+    EXPECT_FALSE(fs::exists(path + ".journal"));
+}
+
+// A store that closes while the save is still held keeps the changes for the next start.
+TEST_F(SettingsStoreTest, ChangesTheSaveStillRefusesAtExitAreKeptForTheNextStart) {
+    keys::setInt(*open(), keys::TotalCoins, 575);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        auto store = open();
+        keys::addInt(*store, keys::TotalCoins, 535);
+    }
+    EXPECT_EQ(capture->count("kept 1 change(s) in " + path + ".journal for the next start"), 1u);
+    EXPECT_EQ(capture->count("lost"), 0u);
+    {
+        // Still held at the next start: the journal's changes are shown and kept.
+        auto store = open();
+        EXPECT_EQ(keys::getInt(*store, keys::TotalCoins), 1110);
+        keys::addInt(*store, keys::TotalCoins, 10);
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(keys::getInt(*open(), keys::TotalCoins), 1120);
+    EXPECT_FALSE(fs::exists(path + ".journal"));
 }
 
 TEST_F(SettingsStoreTest, UnusablePathGivesAWorkingThrowawayStore) {
