@@ -147,6 +147,21 @@ void main() {
 }
 )";
 
+// Quads standing in the scene; they share the sprites' fragment stage.
+constexpr const char* kWorldSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
 constexpr const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -247,6 +262,10 @@ bool GlRenderer::init(std::string& error) {
     if (!spriteProgram_) return false;
     spriteScreen_ = gl::GetUniformLocation(spriteProgram_, "uScreen");
     spriteTexture_ = gl::GetUniformLocation(spriteProgram_, "uTexture");
+    worldSpriteProgram_ = link("", kWorldSpriteVertex, kSpriteFragment, error);
+    if (!worldSpriteProgram_) return false;
+    worldSpriteViewProjection_ = gl::GetUniformLocation(worldSpriteProgram_, "uViewProjection");
+    worldSpriteTexture_ = gl::GetUniformLocation(worldSpriteProgram_, "uTexture");
 
     gl::GenBuffers(1, &instanceVbo_);
     for (size_t k = 0; k < kMeshKindCount; ++k) {
@@ -285,6 +304,19 @@ bool GlRenderer::init(std::string& error) {
     gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), offset(offsetof(SpriteVertex, uv)));
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), offset(offsetof(SpriteVertex, color)));
+
+    gl::GenVertexArrays(1, &worldSpriteVao_);
+    gl::BindVertexArray(worldSpriteVao_);
+    gl::GenBuffers(1, &worldSpriteVbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, worldSpriteVbo_);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldSpriteVertex),
+                            offset(offsetof(WorldSpriteVertex, position)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldSpriteVertex), offset(offsetof(WorldSpriteVertex, uv)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldSpriteVertex),
+                            offset(offsetof(WorldSpriteVertex, color)));
     gl::BindVertexArray(0);
 
     Picture white{1, 1, {255, 255, 255, 255}};
@@ -306,6 +338,8 @@ GlRenderer::~GlRenderer() {
     gl::DeleteBuffers(1, &instanceVbo_);
     gl::DeleteBuffers(1, &spriteVbo_);
     gl::DeleteVertexArrays(1, &spriteVao_);
+    gl::DeleteBuffers(1, &worldSpriteVbo_);
+    gl::DeleteVertexArrays(1, &worldSpriteVao_);
     gl::DeleteTextures(1, &white_);
     gl::DeleteTextures(1, &colorTexture_);
     gl::DeleteRenderbuffers(1, &depthBuffer_);
@@ -315,6 +349,7 @@ GlRenderer::~GlRenderer() {
     gl::DeleteProgram(depthProgram_);
     for (const LitProgram& lit : lit_) gl::DeleteProgram(lit.program);
     gl::DeleteProgram(spriteProgram_);
+    gl::DeleteProgram(worldSpriteProgram_);
 }
 
 bool GlRenderer::initShadows(std::string& error) {
@@ -503,8 +538,14 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         for (size_t k = 0; k < lit_.size(); ++k)
             if ((k & kShadowed) == shadowed) useLit(lit_[k], list, pass);
         const LitProgram* current = nullptr;
-        bool blending = false, painting = false, glowing = false;
+        bool blending = false, painting = false, glowing = false, sprites = false;
         for (const MeshBatch& batch : pass.batches) {
+            if (batch.transparent && !sprites) {
+                drawWorldSprites(pass, textures);
+                sprites = true;
+                current = nullptr;
+                painting = false;
+            }
             if (batch.decal != painting) {
                 painting = batch.decal;
                 // Towards the camera by a few depth steps: on the surface, in front of it.
@@ -549,12 +590,41 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
             gl::BindTexture(GL_TEXTURE_2D, textures.backendHandle(batch.texture));
             drawBatch(batch);
         }
+        if (!sprites) drawWorldSprites(pass, textures);
         gl::Disable(GL_BLEND);
         gl::Disable(GL_POLYGON_OFFSET_FILL);
         gl::Disable(GL_CULL_FACE);
         gl::DepthMask(GL_TRUE);
     }
     gl::BindVertexArray(0);
+}
+
+// Depth tested against the opaque meshes but not written, offset towards the
+// camera like decals so a text on a sign's face stays in front of it; leaves
+// blending off and depth writes on for the batches after it.
+void GlRenderer::drawWorldSprites(const CameraPass& pass, const SpriteBatch& textures) {
+    const WorldSprites& sprites = pass.sprites;
+    if (sprites.draws.empty()) return;
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(-1, -4);
+    gl::Enable(GL_BLEND);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(worldSpriteProgram_);
+    gl::UniformMatrix4fv(worldSpriteViewProjection_, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    gl::Uniform1i(worldSpriteTexture_, 0);
+    gl::BindVertexArray(worldSpriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, worldSpriteVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.vertices.size() * sizeof(WorldSpriteVertex)),
+                   sprites.vertices.data(), GL_STREAM_DRAW);
+    for (const SpriteDraw& d : sprites.draws) {
+        gl::BindTexture(GL_TEXTURE_2D, textures.backendHandle(d.texture));
+        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex), static_cast<GLsizei>(d.vertexCount));
+    }
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::DepthMask(GL_TRUE);
 }
 
 void GlRenderer::drawSprites(const std::vector<SpriteVertex>& vertices, const std::vector<SpriteDraw>& draws,

@@ -51,6 +51,7 @@ private:
     void resizeTarget(int width, int height);
     void setInstanceOffset(uint32_t firstInstance);
     void drawBatch(const MeshBatch& batch);
+    void drawWorldSprites(const CameraPass& pass, const SpriteBatch& textures);
 
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -65,9 +66,12 @@ private:
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
     unsigned spriteProgram_ = 0;
     int spriteScreen_ = -1, spriteTexture_ = -1;
+    unsigned worldSpriteProgram_ = 0;
+    int worldSpriteViewProjection_ = -1, worldSpriteTexture_ = -1;
     std::array<MeshBuffers, kMeshKindCount> meshes_{};
     unsigned instanceVbo_ = 0;
     unsigned spriteVao_ = 0, spriteVbo_ = 0;
+    unsigned worldSpriteVao_ = 0, worldSpriteVbo_ = 0;
     unsigned white_ = 0;
     unsigned framebuffer_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;  // of the offscreen frame

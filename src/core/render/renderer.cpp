@@ -234,9 +234,22 @@ void RenderSystem::render() {
     gl_->drawScene(drawList_, sprites_);
 }
 
+WorldSprites& RenderSystem::worldSprites(const Camera& camera) {
+    for (CameraSprites& c : worldSprites_)
+        if (c.camera == &camera) return c.sprites;
+    for (CameraSprites& c : worldSprites_)
+        if (!c.camera) {
+            c.camera = &camera;
+            return c.sprites;
+        }
+    worldSprites_.push_back({&camera, {}});
+    return worldSprites_.back().sprites;
+}
+
 void RenderSystem::endFrame() {
     if (drawing()) sprites_.build(spriteVertices_, spriteDraws_);
     frame_.spriteDrawCalls = static_cast<int>(spriteDraws_.size());
+    for (const CameraPass& pass : drawList_.passes) frame_.spriteDrawCalls += static_cast<int>(pass.sprites.draws.size());
     frame_.drawCalls = frame_.meshDrawCalls + frame_.spriteDrawCalls;
     stats_ = frame_;
     if (gl_) {
@@ -245,6 +258,11 @@ void RenderSystem::endFrame() {
         window_->swap();
     }
     sprites_.clear();
+    // Slots keep their buffers; a camera gone since cannot be matched again.
+    for (CameraSprites& c : worldSprites_) {
+        c.camera = nullptr;
+        c.sprites.clear();
+    }
     if (pendingSize_.x > 0) {
         screenSize_ = pendingSize_;
         sprites_.setScreenSize(screenSize_);
@@ -300,6 +318,9 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
     pass.clearColor = camera.clearFlags != CameraClearFlags::Depth;
     pass.clear = camera.clearFlags == CameraClearFlags::Skybox ? world_.sceneSettings.skyColor : camera.backgroundColor;
     chooseLights(pass.position, pass);
+    pass.sprites.clear();
+    for (const CameraSprites& c : worldSprites_)
+        if (c.camera == &camera) pass.sprites = c.sprites;
 
     const Frustum frustum = Frustum::fromViewProjection(pass.viewProjection);
     Batcher& batcher = *batcher_;

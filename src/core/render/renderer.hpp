@@ -8,6 +8,7 @@
 #include "core/net/image.hpp"
 #include "core/render/meshes.hpp"
 #include "core/render/sprite_batch.hpp"
+#include "core/render/world_sprites.hpp"
 
 #include <memory>
 #include <vector>
@@ -68,6 +69,7 @@ struct CameraPass {
     bool clearColor = true;
     Color clear;
     std::vector<MeshBatch> batches;  // opaque first, then decals, glows, then transparent
+    WorldSprites sprites;            // after the glows, before the transparent batches
     std::vector<PointLightData> pointLights;
 };
 
@@ -131,6 +133,9 @@ public:
     void watcherAttached(GameObject& object) override;
 
     SpriteBatch& sprites() { return sprites_; }
+    // Quads in the scene for this frame's pass of `camera` (record them before
+    // the render phase builds the passes; a camera without a pass drops them).
+    WorldSprites& worldSprites(const Camera& camera);
 
     // Headless runs build the draw list too (tests and --bench read it); a plain
     // headless run switches this off and only keeps the screen size.
@@ -194,6 +199,11 @@ private:
     std::vector<LightPool*> pools_;
     TextureId beamTexture_ = kWhiteTexture, poolTexture_ = kWhiteTexture;  // made when first needed
     SpriteBatch sprites_;
+    struct CameraSprites {
+        const Camera* camera = nullptr;
+        WorldSprites sprites;
+    };
+    std::vector<CameraSprites> worldSprites_;
     DrawList drawList_;
     RenderStats stats_, frame_;
     Vec2 screenSize_{576, 1024};

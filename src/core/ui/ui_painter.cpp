@@ -13,12 +13,29 @@ void UiPainter::setTarget(SpriteBatch& batch, FontAtlas* font, TextureId atlas) 
 void UiPainter::setSpace(const Affine2& toWindow) {
     space_ = toWindow;
     projected_ = false;
+    world_ = nullptr;
 }
 
-void UiPainter::setSpace(const Affine2& toPlane, const Mat4& planeToClip) {
+void UiPainter::setSpace(const Affine2& toPlane, const Mat4& planeToWorld, const Mat4& viewProjection,
+                         WorldSprites& out) {
     space_ = toPlane;
-    planeToClip_ = planeToClip;
+    planeToWorld_ = planeToWorld;
+    planeToClip_ = viewProjection * planeToWorld;
     projected_ = true;
+    world_ = &out;
+}
+
+void UiPainter::emit(const Box& b, const Rect& uv, const Color& color, TextureId texture, bool snap) {
+    std::array<Vec2, 4> c;
+    if (!mapCorners(b, c)) return;  // reaching behind the camera
+    if (world_) {
+        const auto at = [this](Vec2 p) { return Vec3(planeToWorld_ * Vec4(space_.apply(p), 0, 1)); };
+        world_->quad({at({b.min.x, b.max.y}), at(b.max), at({b.max.x, b.min.y}), at(b.min)}, uv, color, texture);
+        return;
+    }
+    if (snap)
+        for (Vec2& corner : c) corner = glm::round(corner);  // glyphs drawn at their own size stay sharp
+    batch_->quad(c, uv, color, texture);
 }
 
 Vec2 UiPainter::toWindow(Vec2 p, bool& inFront) const {
@@ -54,8 +71,7 @@ void UiPainter::fill(const Box& box, const Color& color) {
 }
 
 void UiPainter::picture(const Box& box, const Rect& uv, const Color& color, TextureId texture) {
-    std::array<Vec2, 4> c;
-    if (color.a > 0 && mapCorners(box, c)) batch_->quad(c, uv, color, texture);
+    if (color.a > 0) emit(box, uv, color, texture, false);
 }
 
 void UiPainter::breakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap) {
@@ -134,14 +150,10 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
             const float top = baseline + g.top * unitsPerPixel;
             const Box quad{{left, top - static_cast<float>(g.height) * unitsPerPixel},
                            {left + static_cast<float>(g.width) * unitsPerPixel, top}};
-            std::array<Vec2, 4> c;
-            if (!mapCorners(quad, c)) continue;
-            if (snap)
-                for (Vec2& corner : c) corner = glm::round(corner);  // glyphs drawn at their own size stay sharp
-            batch_->quad(c,
-                         {static_cast<float>(g.x) / side.x, static_cast<float>(g.y) / side.y,
-                          static_cast<float>(g.width) / side.x, static_cast<float>(g.height) / side.y},
-                         color, atlas_);
+            emit(quad,
+                 {static_cast<float>(g.x) / side.x, static_cast<float>(g.y) / side.y,
+                  static_cast<float>(g.width) / side.x, static_cast<float>(g.height) / side.y},
+                 color, atlas_, snap);
         }
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Turns rectangles, pictures and texts of one UI space into sprite-batch
-// quads. A space is y-up; it maps to window pixels directly (screen-space
-// canvases, OnGUI) or through a plane in the 3D scene and the camera
-// (world-space canvases, 3D texts).
+// Turns rectangles, pictures and texts of one UI space into quads. A space
+// is y-up; it maps to window pixels directly (screen-space canvases, OnGUI:
+// sprite-batch quads) or onto a plane in the 3D scene (world-space canvases,
+// 3D texts: quads of a camera's pass, sized for what that camera sees).
 #include "core/render/sprite_batch.hpp"
+#include "core/render/world_sprites.hpp"
 #include "core/ui/text.hpp"
 #include "core/ui/ui_font.hpp"
 #include "core/ui/ui_layout.hpp"
@@ -25,7 +26,7 @@ public:
     // The font may be null (no font could be read): texts are then skipped.
     void setTarget(SpriteBatch& batch, FontAtlas* font, TextureId atlas);
     void setSpace(const Affine2& toWindow);
-    void setSpace(const Affine2& toPlane, const Mat4& planeToClip);
+    void setSpace(const Affine2& toPlane, const Mat4& planeToWorld, const Mat4& viewProjection, WorldSprites& out);
 
     void fill(const Box& box, const Color& color);
     void picture(const Box& box, const Rect& uv, const Color& color, TextureId texture);
@@ -44,6 +45,7 @@ private:
     };
 
     bool mapCorners(const Box& box, std::array<Vec2, 4>& out) const;
+    void emit(const Box& box, const Rect& uv, const Color& color, TextureId texture, bool snap);
     Vec2 toWindow(Vec2 p, bool& inFront) const;
     float pixelsPerUnit(const Box& box) const;
     void breakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap);
@@ -54,6 +56,8 @@ private:
     Affine2 space_;
     bool projected_ = false;
     Mat4 planeToClip_{1.0f};
+    Mat4 planeToWorld_{1.0f};
+    WorldSprites* world_ = nullptr;
     std::vector<Placed> placed_;
     std::vector<Line> lines_;
 };

@@ -67,8 +67,8 @@ void Ui::collect(const Mat4* viewProjection) {
             const Vec2 size = rt ? rt->sizeDelta : Vec2(100);
             const Vec2 pivot = rt ? rt->pivot : Vec2(0.5f);
             root.rect = {-pivot * size, (Vec2(1) - pivot) * size};
-            pass.planeToClip = *viewProjection * canvas->transform().localToWorldMatrix();
-            pass.depth = (pass.planeToClip * Vec4(0, 0, 0, 1)).w;
+            pass.planeToWorld = canvas->transform().localToWorldMatrix();
+            pass.depth = (*viewProjection * pass.planeToWorld * Vec4(0, 0, 0, 1)).w;
         } else {
             const CanvasFrame frame = frameOf(*canvas);
             root.toSpace = frame.toWindow;
@@ -261,33 +261,34 @@ UiPainter& Ui::guiPainter() {
     return painter_;
 }
 
-void Ui::drawPass(const Pass& pass) {
+void Ui::drawPass(const Pass& pass, const Camera* camera) {
+    if (pass.worldSpace && !camera) return;
     SpriteBatch& batch = spriteBatch(world_);
-    batch.begin(pass.worldSpace ? kWorldUiLayer : pass.canvas->sortingOrder);
+    WorldSprites* scene = pass.worldSpace ? &world_.system<RenderSystem>().worldSprites(*camera) : nullptr;
+    if (!scene) batch.begin(pass.canvas->sortingOrder);
     for (uint32_t k = pass.firstItem; k < pass.endItem; ++k) {
         const Item& item = items_[k];
         const Node& n = nodes_[item.node];
-        if (pass.worldSpace) painter_.setSpace(n.toSpace, pass.planeToClip);
+        if (scene) painter_.setSpace(n.toSpace, pass.planeToWorld, camera->viewProjectionMatrix(), *scene);
         else painter_.setSpace(n.toSpace);
         Color tint{1, 1, 1, n.alpha};
         if (n.button && n.tinted == item.graphic) tint = tinted(tint, buttonTint(*n.button, n.interactable));
         item.graphic->paint(painter_, n.rect, tint);
     }
-    if (focusedNode_ && *focusedNode_ >= pass.firstNode && *focusedNode_ < pass.endNode && !pass.worldSpace)
-        drawFocus(nodes_[*focusedNode_]);
+    if (scene) return;
+    if (focusedNode_ && *focusedNode_ >= pass.firstNode && *focusedNode_ < pass.endNode) drawFocus(nodes_[*focusedNode_]);
     batch.end();
 }
 
-void Ui::drawTextMeshes(const Mat4& viewProjection) {
-    SpriteBatch& batch = spriteBatch(world_);
-    batch.begin(kWorldUiLayer);
+void Ui::drawTextMeshes(const Camera& main) {
+    RenderSystem& render = world_.system<RenderSystem>();
     for (const TextMesh* t : textMeshes_.items()) {
         const Camera* own = t->camera.get();
-        const Mat4 cameraSpace = own && own->isActiveAndEnabled() ? own->viewProjectionMatrix() : viewProjection;
-        painter_.setSpace(Affine2{}, cameraSpace * t->transform().localToWorldMatrix());
+        const Camera& camera = own && own->isActiveAndEnabled() ? *own : main;
+        painter_.setSpace(Affine2{}, t->transform().localToWorldMatrix(), camera.viewProjectionMatrix(),
+                          render.worldSprites(camera));
         painter_.text(t->text, {t->characterSize * 10, t->anchor, false, 1}, Box{}, t->color);
     }
-    batch.end();
 }
 
 void Ui::render() {
@@ -308,8 +309,8 @@ void Ui::render() {
     const Mat4 viewProjection = camera ? camera->viewProjectionMatrix() : Mat4(1.0f);
     collect(camera ? &viewProjection : nullptr);
     focusedNode_ = refreshFocus();
-    for (const Pass& pass : passes_) drawPass(pass);
-    if (camera && !textMeshes_.empty()) drawTextMeshes(viewProjection);
+    for (const Pass& pass : passes_) drawPass(pass, camera);
+    if (camera && !textMeshes_.empty()) drawTextMeshes(*camera);
     if (activityIndicator.visible()) {
         batch.begin(kIndicatorLayer);
         activityIndicator.paint(painter_, batch.screenSize(),

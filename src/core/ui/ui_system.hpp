@@ -21,6 +21,7 @@
 namespace core {
 
 class Button;
+class Camera;
 class Canvas;
 class GameObject;
 class Graphic;
@@ -28,9 +29,9 @@ class TextMesh;
 class World;
 struct PointerEvent;
 
-// Sprite-batch layers: UI in the scene goes under the screen canvases (whose
-// layer is their sorting order), OnGUI over them, the indicator over all.
-inline constexpr int kWorldUiLayer = -1'000'000;
+// Sprite-batch layers: the screen canvases' is their sorting order, OnGUI
+// goes over them, the indicator over all. UI in the scene is drawn in the 3D
+// passes, under every layer.
 inline constexpr int kGuiLayer = 1'000'000;
 inline constexpr int kIndicatorLayer = kGuiLayer + 1;
 
@@ -100,7 +101,7 @@ private:
     struct Pass {
         Canvas* canvas = nullptr;
         bool worldSpace = false;
-        Mat4 planeToClip{1.0f};
+        Mat4 planeToWorld{1.0f};
         float depth = 0;
         uint32_t firstItem = 0, endItem = 0;
         uint32_t firstNode = 0, endNode = 0;
@@ -126,8 +127,8 @@ private:
     void drawFocus(const Node& node);
     Color buttonTint(const Button& button, bool interactable) const;
     void ensureAtlasTexture();
-    void drawPass(const Pass& pass);
-    void drawTextMeshes(const Mat4& viewProjection);
+    void drawPass(const Pass& pass, const Camera* camera);
+    void drawTextMeshes(const Camera& camera);
 
     World& world_;
     Registry<Canvas> canvases_;

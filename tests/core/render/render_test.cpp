@@ -9,6 +9,10 @@
 #include "core/render/screenshot.hpp"
 #include "core/render/sprite_batch.hpp"
 #include "core/platform/window.hpp"
+#include "core/ui/text.hpp"
+#include "core/ui/ui_canvas.hpp"
+#include "core/ui/ui_image.hpp"
+#include "core/ui/ui_rect_transform.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -636,6 +640,84 @@ TEST(WindowRender, OutsidesTexturesAndFogReachTheScreenWithAndWithoutTheKeptFram
             const uint8_t* p = &frame.pixels[(size_t(lit.y) * size_t(frame.width) + size_t(lit.x)) * 4];
             if (p[0] < grey.r * 255 + 20) return mode + fmt::format("the lamp adds nothing: {} against {}", p[0], grey.r * 255);
         }
+        return {};
+    });
+}
+
+// Texts standing in the scene are drawn in their camera's 3D pass: a nearer
+// mesh hides one, a screen panel and a panel mesh of a later camera (the bike
+// HUD's) cover others, and a text of that later camera shows on its panel.
+TEST(WindowRender, SceneTextsHideBehindNearerMeshesAndUnderPanels) {
+    inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
+        renderer.shadowQuality = core::ShadowQuality::Off;
+        world.sceneSettings.skyColor = {0, 0, 1, 1};
+        core::GameObject* eye = world.createObject("Main");
+        eye->setTag("MainCamera");
+        core::Camera* camera = eye->AddComponent<core::Camera>();
+        core::GameObject* hudEye = world.createObject("Hud camera");
+        hudEye->transform.setPosition({100, 0, 0});
+        core::Camera* hudCamera = hudEye->AddComponent<core::Camera>();
+        hudCamera->depth = 1;
+        hudCamera->clearFlags = core::CameraClearFlags::Depth;
+        auto box = [&world](core::Vec3 at, core::Vec3 scale, core::Color color) {
+            core::GameObject* go = world.createObject("Box");
+            go->transform.setPosition(at);
+            go->transform.setLocalScale(scale);
+            auto* r = go->AddComponent<core::MeshRenderer>();
+            r->color = color;
+            r->emissive = 1;
+        };
+        auto text = [&world](const char* words, core::Vec3 at, core::Camera* own = nullptr) {
+            core::GameObject* go = world.createObject(words);
+            go->transform.setPosition(at);
+            auto* t = go->AddComponent<core::TextMesh>();
+            t->text = words;
+            t->camera = own;
+        };
+        const core::Vec3 seen{0, 4, 10}, behindBox{0, 1.5f, 10}, underCanvas{0, -1.5f, 10}, underHud{-1.5f, -4, 10};
+        const core::Vec3 onHud{100.9f, -2.3f, 5.7f};
+        text("SEEN", seen);
+        text("HID", behindBox);
+        box({0, 0.9f, 6}, {2.5f, 1.2f, 0.2f}, {0.8f, 0.1f, 0.1f, 1});
+        text("HID", underCanvas);
+        text("HID", underHud);
+        box({100, -2.4f, 6}, {3.6f, 1.2f, 0.2f}, {0.1f, 0.1f, 0.2f, 1});
+        text("TOP", onHud, hudCamera);
+        core::GameObject* canvas = world.createObject("Canvas");
+        canvas->AddComponent<core::Canvas>();
+        core::GameObject* panel = world.createObject("Panel");
+        panel->transform.setParent(&canvas->transform, false);
+        auto* rt = panel->AddComponent<core::RectTransform>();
+        rt->anchorMin = {0, 0.28f};
+        rt->anchorMax = {1, 0.47f};
+        rt->sizeDelta = core::Vec2(0);
+        panel->AddComponent<core::Image>()->color = {0.1f, 0.6f, 0.2f, 1};
+
+        world.step();
+        world.step();
+        core::Picture frame;
+        if (!renderer.capture(frame)) return "nothing captured";
+        // Near-white pixels around a text's middle, half a line tall and a little wider than three letters.
+        auto whiteAround = [&frame](const core::Camera& seenBy, core::Vec3 at) {
+            const core::Vec3 a = seenBy.worldToScreenPoint(at + core::Vec3(-0.8f, 0.4f, 0));
+            const core::Vec3 b = seenBy.worldToScreenPoint(at + core::Vec3(0.8f, -0.4f, 0));
+            int white = 0;
+            for (int y = std::max(0, int(std::min(a.y, b.y))); y < std::min(frame.height, int(std::max(a.y, b.y))); ++y)
+                for (int x = std::max(0, int(std::min(a.x, b.x))); x < std::min(frame.width, int(std::max(a.x, b.x))); ++x) {
+                    const uint8_t* p = &frame.pixels[(size_t(y) * size_t(frame.width) + size_t(x)) * 4];
+                    white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+                }
+            return white;
+        };
+        if (whiteAround(*camera, seen) < 20) return "the text in the open does not show";
+        if (whiteAround(*hudCamera, onHud) < 20) return "the HUD camera's text does not show on its panel";
+        const struct {
+            core::Vec3 at;
+            const char* cover;
+        } hidden[] = {{behindBox, "a nearer box"}, {underCanvas, "a screen panel"}, {underHud, "the HUD camera's panel"}};
+        for (const auto& h : hidden)
+            if (int white = whiteAround(*camera, h.at); white > 0)
+                return fmt::format("{} white pixels of a text show through {}", white, h.cover);
         return {};
     });
 }

@@ -5,6 +5,7 @@
 #include "core/input/input.hpp"
 #include "core/objects/reflection.hpp"
 #include "core/render/render_components.hpp"
+#include "core/render/renderer.hpp"
 #include "core/render/sprite_batch.hpp"
 #include "core/ui/text.hpp"
 #include "core/ui/ui_button.hpp"
@@ -531,7 +532,7 @@ TEST_F(UiTest, OnGuiLabelsAndTheActivityIndicatorDrawOverEverything) {
     EXPECT_EQ(core::spriteBatch(*world).quadCount(), 6);
 }
 
-TEST_F(UiTest, WorldSpaceCanvasesAndTextMeshesDrawOnlyInFrontOfTheCamera) {
+TEST_F(UiTest, WorldSpaceCanvasesAndTextMeshesDrawInTheCamerasPassOnlyInFrontOfIt) {
     auto* camera = world->createObject("Camera");
     camera->AddComponent<core::Camera>();
     auto* bar = world->createObject("HealthBar");
@@ -547,7 +548,10 @@ TEST_F(UiTest, WorldSpaceCanvasesAndTextMeshesDrawOnlyInFrontOfTheCamera) {
         bar->transform.setPosition({0, 0, z});
         sign->transform.setPosition({0, 2, z});
         world->step();
-        EXPECT_EQ(core::spriteBatch(*world).quadCount(), quads) << "z " << z;
+        const auto& passes = world->system<core::RenderSystem>().drawList().passes;
+        ASSERT_EQ(passes.size(), 1u);
+        EXPECT_EQ(passes[0].sprites.vertices.size(), size_t(quads) * 6) << "z " << z;
+        EXPECT_EQ(core::spriteBatch(*world).quadCount(), 0) << "none over the screen canvases, z " << z;
     }
     EXPECT_EQ(ui().raycast(centre()), nullptr) << "scene UI does not take the pointer";
 }
