@@ -149,7 +149,7 @@ TEST(HudNitrous, ChargesComeFromTheSelectedVehicle) {
 TEST(HudNitrous, ABonusOutsideWhatTheStoreSellsIsBounded) {
     const std::pair<int, const char*> cases[] = {{5, "6"}, {INT_MAX, "6"}, {-1, "2"}, {-3, "2"}, {INT_MIN, "2"}};
     for (auto [bonus, shown] : cases) {
-        HudScene s([&](core::SettingsStore& store) { keys::setInt(store, keys::Nitrous1, bonus); });
+        HudScene s([bonus = bonus](core::SettingsStore& store) { keys::setInt(store, keys::Nitrous1, bonus); });
         EXPECT_EQ(s.hud->nitrousCount_ForButtonMode->text, shown) << "bonus " << bonus;
     }
 }
@@ -273,7 +273,7 @@ TEST(HudBestDistance, TheStoredBestShowsInItsShortestForm) {
         {INFINITY, "0"}, {-8.0f, "0"},
     };
     for (auto [stored, shown] : cases) {
-        HudScene s([&](core::SettingsStore& store) { keys::setFloat(store, keys::BestDistance, stored); });
+        HudScene s([stored = stored](core::SettingsStore& store) { keys::setFloat(store, keys::BestDistance, stored); });
         EXPECT_EQ(s.hud->bestDistancecount->text, shown) << stored;
     }
 }
