@@ -28,7 +28,7 @@ wait_for() {  # tries, command...
 
 # "x y width height" of the window's own area on the screen.
 geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
 }
 # The window's geometry once it has stopped changing.
@@ -59,8 +59,8 @@ fullscreen_is() {  # window, yes|no
   if xprop -id "$1" _NET_WM_STATE | grep -q FULLSCREEN; then [ "$2" = yes ]; else [ "$2" = no ]; fi
 }
 
-# One scenario on a fresh display with the window manager running; its
-# failures are written to $work/failed.
+# One scenario on a fresh display with the window manager running; it exits
+# with the number of its failures.
 on_desktop() {  # screen-size scenario
   local screen=$1 scenario=$2
   cat >"$work/rc.xml" <<'EOF'
@@ -69,6 +69,7 @@ on_desktop() {  # screen-size scenario
   <margins><top>0</top><bottom>40</bottom><left>0</left><right>0</right></margins>
 </openbox_config>
 EOF
+  echo "== $scenario on $screen"
   xvfb-run -a -s "-screen 0 ${screen}x24" bash -c "
     source '$work/functions.sh'
     openbox --config-file '$work/rc.xml' >/dev/null 2>&1 &
@@ -77,8 +78,8 @@ EOF
     wait_for 100 bash -c 'xprop -root _NET_WORKAREA | grep -q ='
     $scenario
     kill \$wm
-    echo \$failures >'$work/failed'"
-  failures=$((failures + $(cat "$work/failed" 2>/dev/null || echo 1)))
+    exit \$failures"
+  failures=$((failures + $?))
 }
 
 stays_put() {
@@ -134,7 +135,8 @@ fullscreen_round_trip() {
   after=$(settled "$w")
   wmctrl -i -c "$w"
   wait "$pid"
-  picture=$(python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(24); print(*struct.unpack('>II', d[16:24]))" "$work/after.png")
+  # A PNG's width and height are the big-endian words at bytes 16 and 20.
+  picture=$(od -An -tu1 -j16 -N8 "$work/after.png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
   local ww wh
   read -r _ _ ww wh <<<"$after"
   [ "$picture" = "$ww $wh" ] || fail "the last picture is $picture for a window of $ww $wh"
@@ -193,8 +195,8 @@ wait "$pid"; status=$?
 output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --store :memory: --frames 3 2>&1)
 status=$?
 [ "$status" -ne 0 ] || fail "without a display the game still ran (exit 0)"
-[ "$(grep -c . <<<"$output")" -eq 1 ] || fail "without a display: not one line: $output"
-grep -q "no display" <<<"$output" || fail "without a display: no word of it: $output"
+[ "$(grep -c . <<<"$output")" -eq 1 ] || fail "without a display: not one line: ${output:0:300}"
+grep -q "no display" <<<"$output" || fail "without a display: no word of it: ${output:0:300}"
 
 [ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
 echo "window manager checks passed"

@@ -1,6 +1,7 @@
 #include "core/platform/window_fit.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace core {
 
@@ -30,9 +31,10 @@ PixelRect fitPortrait(const PixelRect& usable, const FrameBorders& borders) {
 PixelRect fitWithin(const PixelRect& window, const FrameBorders& borders, const PixelRect& usable) {
     const int roomW = roomWidth(usable, borders), roomH = roomHeight(usable, borders);
     if (window.width <= roomW && window.height <= roomH) return window;
-    const double scale = std::min(double(roomW) / window.width, double(roomH) / window.height);
-    const int width = std::max(1, std::min(roomW, static_cast<int>(window.width * scale)));
-    const int height = std::max(1, std::min(roomH, static_cast<int>(window.height * scale)));
+    // Whichever side is shorter of room decides; the other follows the shape.
+    const bool widthDecides = int64_t(roomW) * window.height <= int64_t(roomH) * window.width;
+    const int width = widthDecides ? roomW : std::max(1, int(int64_t(window.width) * roomH / window.height));
+    const int height = widthDecides ? std::max(1, int(int64_t(window.height) * roomW / window.width)) : roomH;
     PixelRect inside{std::clamp(window.x, usable.x + borders.left, usable.x + borders.left + roomW - width),
                      std::clamp(window.y, usable.y + borders.top, usable.y + borders.top + roomH - height), width, height};
     return inside;
