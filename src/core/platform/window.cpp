@@ -94,7 +94,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log, std
         return nullptr;
     }
     w->setVsync(options.vsync, log);
-    if (w->placedByUs_ && !w->fullscreen_) w->placeWindowed(!options.placement.has_value());
+    // Without a window manager the window already is where it asked to be.
+    if (w->placedByUs_ && !w->fullscreen_ && w->frameBorders() != FrameBorders{})
+        w->placeWindowed(!options.placement.has_value());
     w->noteWindowedPlacement();
     return w;
 }
