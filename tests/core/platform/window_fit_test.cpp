@@ -96,7 +96,9 @@ TEST(WindowFit, AKeptWindowStaysWhereItIsUnlessItNoLongerHasRoom) {
         SCOPED_TRACE(c.what);
         const core::PixelRect w = core::fitWithin(c.kept, frame, usable);
         EXPECT_EQ(w, c.expected) << w.x << "," << w.y << " " << w.width << "x" << w.height;
-        if (c.kept != c.expected) EXPECT_TRUE(frameInside(w, frame, usable));
+        if (c.kept != c.expected) {
+            EXPECT_TRUE(frameInside(w, frame, usable));
+        }
     }
 }
 
