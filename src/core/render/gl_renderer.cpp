@@ -218,8 +218,13 @@ const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); 
 void uploadPixels(GLuint texture, const Picture& image) {
     gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   image.pixels.data());
+    const bool alpha = image.format == PixelFormat::Alpha8;
+    gl::TexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, image.width, image.height, 0, alpha ? GL_RED : GL_RGBA,
+                   GL_UNSIGNED_BYTE, image.pixels.data());
+    // Coverage is sampled as white at that opacity, so the shaders need not know.
+    const GLint channels[4] = {alpha ? GL_ONE : GL_RED, alpha ? GL_ONE : GL_GREEN, alpha ? GL_ONE : GL_BLUE,
+                               alpha ? GL_RED : GL_ALPHA};
+    for (GLenum c = 0; c < 4; ++c) gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, channels[c]);
 }
 
 }  // namespace
