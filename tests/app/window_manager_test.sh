@@ -55,6 +55,10 @@ inside() {  # "x y w h" inside "ax ay aw ah"
   read -r x y w h <<<"$1"; read -r ax ay aw ah <<<"$2"
   [ "$x" -ge "$ax" ] && [ "$y" -ge "$ay" ] && [ $((x + w)) -le $((ax + aw)) ] && [ $((y + h)) -le $((ay + ah)) ]
 }
+# "width height" of a PNG: the big-endian words at bytes 16 and 20.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}'
+}
 fullscreen_is() {  # window, yes|no
   if xprop -id "$1" _NET_WM_STATE | grep -q FULLSCREEN; then [ "$2" = yes ]; else [ "$2" = no ]; fi
 }
@@ -135,8 +139,7 @@ fullscreen_round_trip() {
   after=$(settled "$w")
   wmctrl -i -c "$w"
   wait "$pid"
-  # A PNG's width and height are the big-endian words at bytes 16 and 20.
-  picture=$(od -An -tu1 -j16 -N8 "$work/after.png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  picture=$(png_size "$work/after.png")
   local ww wh
   read -r _ _ ww wh <<<"$after"
   [ "$picture" = "$ww $wh" ] || fail "the last picture is $picture for a window of $ww $wh"
@@ -151,7 +154,10 @@ identity() {
   wanted=$(sed -n 's/^StartupWMClass=//p' "$source_dir/packaging/com.deadmile.game.desktop")
   [ -n "$wanted" ] || fail "the desktop entry names no StartupWMClass"
   [ "$class" = "$wanted" ] || fail "the window's class is \"$class\", the desktop entry says \"$wanted\""
-  xprop -id "$w" _NET_WM_ICON | grep -q 'Icon' || fail "the window has no icon"
+  # The game's own picture, not a default the window manager hands out.
+  local size
+  size=$(png_size "$source_dir/assets/icon.png" | sed 's/ / x /')
+  xprop -id "$w" _NET_WM_ICON | grep -q "Icon ($size)" || fail "the window does not carry the game's $size icon"
   wmctrl -i -c "$w"
   wait "$pid"
 }
@@ -170,7 +176,7 @@ autoplay_ends_cleanly() {  # how: close|term
 }
 
 {
-  declare -f wait_for geometry settled game_window workarea stored_place inside fullscreen_is fail
+  declare -f wait_for geometry settled game_window workarea stored_place inside png_size fullscreen_is fail
   declare -f stays_put fullscreen_round_trip identity autoplay_ends_cleanly
   echo "failures=0 work='$work' game='$game' source_dir='$source_dir'"
   echo "export ASAN_OPTIONS=detect_leaks=0"
