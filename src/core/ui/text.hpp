@@ -3,6 +3,7 @@
 // Both are set in the bundled display font.
 #include "core/objects/component.hpp"
 #include "core/math/math.hpp"
+#include "core/ui/text_layout.hpp"
 #include "core/ui/ui_graphic.hpp"
 
 #include <array>
@@ -39,6 +40,9 @@ public:
     void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
 
     static void describe(Describe<Text>& d);
+
+private:
+    TextLayout layout_;
 };
 
 // Text standing in the scene: it reads along the object's +x with +y up and
@@ -56,6 +60,10 @@ public:
     void OnDisable() override;
 
     static void describe(Describe<TextMesh>& d);
+
+private:
+    friend class Ui;
+    TextLayout layout_;
 };
 
 }  // namespace core

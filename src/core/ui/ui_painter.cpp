@@ -74,63 +74,77 @@ void UiPainter::picture(const Box& box, const Rect& uv, const Color& color, Text
     if (color.a > 0) emit(box, uv, color, texture, false);
 }
 
-void UiPainter::breakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap) {
-    placed_.clear();
-    lines_.clear();
+void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize, float maxWidth, bool wrap) {
+    std::vector<TextLayout::Placed>& placed = layout.placed;
+    std::vector<TextLayout::Line>& lines = layout.lines;
+    placed.clear();
+    lines.clear();
     size_t lineStart = 0;
     size_t lastSpace = SIZE_MAX;
     float pen = 0;
     const auto endLine = [&](size_t end, float width, size_t next) {
-        lines_.push_back({lineStart, end, width});
+        lines.push_back({lineStart, end, width});
         lineStart = next;
         lastSpace = SIZE_MAX;
     };
     for (size_t i = 0; i < text.size();) {
         const char32_t cp = nextCodepoint(text, i);
         if (cp == '\n') {
-            endLine(placed_.size(), pen, placed_.size());
+            endLine(placed.size(), pen, placed.size());
             pen = 0;
             continue;
         }
         if (cp < 32) continue;
         const GlyphInfo g = font_->glyph(cp, pixelSize);
-        if (wrap && pen + g.advance > maxWidth && placed_.size() > lineStart) {
+        if (wrap && pen + g.advance > maxWidth && placed.size() > lineStart) {
             if (cp == ' ') {
-                endLine(placed_.size(), pen, placed_.size());
+                endLine(placed.size(), pen, placed.size());
                 pen = 0;
                 continue;
             }
             if (lastSpace != SIZE_MAX) {
                 // The word in progress moves down whole; the blank before it is dropped.
-                const float cut = lastSpace + 1 < placed_.size() ? placed_[lastSpace + 1].x : pen;
+                const float cut = lastSpace + 1 < placed.size() ? placed[lastSpace + 1].x : pen;
                 const size_t next = lastSpace + 1;
-                endLine(lastSpace, placed_[lastSpace].x, next);
-                for (size_t k = next; k < placed_.size(); ++k) placed_[k].x -= cut;
+                endLine(lastSpace, placed[lastSpace].x, next);
+                for (size_t k = next; k < placed.size(); ++k) placed[k].x -= cut;
                 pen -= cut;
             } else {
-                endLine(placed_.size(), pen, placed_.size());
+                endLine(placed.size(), pen, placed.size());
                 pen = 0;
             }
         }
-        if (cp == ' ') lastSpace = placed_.size();
-        placed_.push_back({g, pen});
+        if (cp == ' ') lastSpace = placed.size();
+        placed.push_back({g, pen});
         pen += g.advance;
     }
-    lines_.push_back({lineStart, placed_.size(), pen});
+    lines.push_back({lineStart, placed.size(), pen});
+    layout.metrics = font_->metrics(pixelSize);
+    layout.text = text;
+    layout.pixelSize = pixelSize;
+    layout.maxWidth = maxWidth;
+    layout.wrap = wrap;
+    // Laying out may add glyphs, so the version is read after.
+    layout.atlasVersion = font_->version();
 }
 
-void UiPainter::text(std::string_view text, const TextStyle& style, const Box& box, const Color& color) {
+void UiPainter::text(std::string_view text, const TextStyle& style, const Box& box, const Color& color,
+                     TextLayout& layout) {
     if (!font_ || !font_->loaded() || text.empty() || color.a <= 0 || style.size <= 0) return;
     const float ppu = pixelsPerUnit(box);
     if (ppu <= 0) return;
     const int pixelSize = FontAtlas::pixelSizeFor(style.size * ppu);
     const float unitsPerPixel = style.size / static_cast<float>(pixelSize);
-    const LineMetrics m = font_->metrics(pixelSize);
-    breakLines(text, pixelSize, box.size().x / unitsPerPixel, style.wrap);
+    const float maxWidth = box.size().x / unitsPerPixel;
+    if (!layout.madeFor(text, pixelSize, maxWidth, style.wrap, font_->version()))
+        layOut(layout, text, pixelSize, maxWidth, style.wrap);
+    const LineMetrics& m = layout.metrics;
+    const std::vector<TextLayout::Placed>& placed = layout.placed;
+    const std::vector<TextLayout::Line>& lines = layout.lines;
 
     const int column = static_cast<int>(style.alignment) % 3, row = static_cast<int>(style.alignment) / 3;
     const float lineHeight = m.lineHeight * style.lineSpacing;
-    const float blockHeight = (static_cast<float>(lines_.size()) - 1) * lineHeight + m.ascender - m.descender;
+    const float blockHeight = (static_cast<float>(lines.size()) - 1) * lineHeight + m.ascender - m.descender;
     const float blockTop = row == 0   ? box.max.y
                            : row == 1 ? (box.min.y + box.max.y + blockHeight * unitsPerPixel) * 0.5f
                                       : box.min.y + blockHeight * unitsPerPixel;
@@ -138,15 +152,15 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
     if (side.x <= 0) return;
     const bool snap = !projected_ && space_.linear[0][1] == 0 && space_.linear[1][0] == 0;
 
-    for (size_t l = 0; l < lines_.size(); ++l) {
-        const Line& line = lines_[l];
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const TextLayout::Line& line = lines[l];
         const float width = line.width * unitsPerPixel;
         const float x0 = column == 0 ? box.min.x : column == 1 ? (box.min.x + box.max.x - width) * 0.5f : box.max.x - width;
         const float baseline = blockTop - (m.ascender + static_cast<float>(l) * lineHeight) * unitsPerPixel;
         for (size_t k = line.begin; k < line.end; ++k) {
-            const GlyphInfo& g = placed_[k].glyph;
+            const GlyphInfo& g = placed[k].glyph;
             if (g.width == 0) continue;
-            const float left = x0 + (placed_[k].x + g.left) * unitsPerPixel;
+            const float left = x0 + (placed[k].x + g.left) * unitsPerPixel;
             const float top = baseline + g.top * unitsPerPixel;
             const Box quad{{left, top - static_cast<float>(g.height) * unitsPerPixel},
                            {left + static_cast<float>(g.width) * unitsPerPixel, top}};
