@@ -5,6 +5,8 @@
 #include "core/ui/ui_canvas.hpp"
 #include "core/ui/ui_image.hpp"
 #include "core/ui/ui_rect_transform.hpp"
+#include "core/ui/ui_system.hpp"
+#include "core/objects/world.hpp"
 
 #include <algorithm>
 
@@ -47,6 +49,21 @@ void BannerAdView::describe(core::Describe<BannerAdView>& d) {
 }
 
 void BannerAdView::Awake() { setVisible(false); }
+
+void BannerAdView::LateUpdate() { world().system<core::Ui>().safeArea = keptClear(); }
+
+void BannerAdView::OnDestroy() {
+    if (auto* ui = world().findSystem<core::Ui>()) ui->safeArea = {};
+}
+
+// A strip along the top or bottom edge; one in the middle (a medium rectangle) has no edge to keep.
+core::ScreenInsets BannerAdView::keptClear() const {
+    if (!visible() || !strip) return {};
+    const float height = strip->sizeDelta.y * world().system<core::Ui>().scaleFactor(*canvas);
+    if (strip->anchorMin.y >= 1) return {height, 0};
+    if (strip->anchorMax.y <= 0) return {0, height};
+    return {};
+}
 
 void BannerAdView::place(BannerSize size, AdPosition position) {
     if (!strip) return;

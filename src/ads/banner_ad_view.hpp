@@ -5,6 +5,7 @@
 #include "core/objects/component.hpp"
 #include "core/objects/object.hpp"
 #include "core/objects/reflection.hpp"
+#include "core/ui/ui_layout.hpp"
 
 #include <functional>
 
@@ -22,6 +23,9 @@ public:
     core::Ref<core::RawImage> picture;
 
     void Awake() override;
+    // The interface keeps clear of the strip while it shows, whatever the window's size now.
+    void LateUpdate() override;
+    void OnDestroy() override;
     void place(BannerSize size, AdPosition position);
     void setPicture(core::Picture picture);
     void setVisible(bool visible);
@@ -32,4 +36,7 @@ public:
     void Tap();
 
     static void describe(core::Describe<BannerAdView>& d);
+
+private:
+    core::ScreenInsets keptClear() const;
 };

@@ -26,7 +26,8 @@ bool core::FieldCodec<ActivateAndDeactivateMenu>::read(const Json& j, ActivateAn
 }
 
 void BackButtonHandler::Update() {
-    if (!world().input.backPressed()) return;
+    // A screen opened over the menus (the settings) takes the key first.
+    if (world().input.backKeyHeld() || !world().input.backPressed()) return;
     if (flow::isShown(backButton)) Action();
     else world().system<core::Device>().quit();
 }

@@ -18,9 +18,13 @@ struct PausedRun {
         kit = KestraSdk::Instance(*world);
         hud = Tovik_IngameUiControl::Static.get();
     }
-    void press(core::Key key) {
-        input.keyPress(world->time.frameCount + 1, key, world->time.frameCount + 2);
-        world->stepFrames(3);
+    // Held for `frames` frames; 0: pressed and released within one frame, as
+    // a quick tap in a slow frame arrives.
+    void press(core::Key key, int frames = 1) {
+        const int64_t frame = world->time.frameCount + 1;
+        input.add({frame, core::InputEvent::Type::KeyDown, key});
+        input.add({frame + frames, core::InputEvent::Type::KeyUp, key});
+        world->stepFrames(frames + 2);
     }
     testing_support::TestWorld world;
     core::ScriptedInput input;
@@ -45,6 +49,26 @@ TEST(PauseAd, ShowsOverThePausePanelAndTheBackKeyClosesOnlyTheAdOnceItsCountdown
     EXPECT_FALSE(run.kit->isShowingFullScreenAd());
     EXPECT_TRUE(run.hud->ResumeMenuParent->activeSelf()) << "the same press does not also unpause";
     EXPECT_EQ(run.world->time.timeScale, 0);
+}
+
+// However long the key is held, the press that closes the ad is the ad's: its
+// release never reaches the pause panel underneath.
+TEST(PauseAd, TheBackKeyThatClosesTheAdNeverAlsoResumesTheRun) {
+    for (const int frames : {0, 1, 10}) {
+        PausedRun run;
+        ASSERT_TRUE(run.loaded && run.kit && run.hud);
+        run.hud->OnButtonClick("Pause");
+        ASSERT_TRUE(run.kit->isShowingFullScreenAd());
+        run.world->stepSeconds(4);
+        run.press(core::Key::Escape, frames);
+        EXPECT_FALSE(run.kit->isShowingFullScreenAd()) << frames << " frames";
+        EXPECT_TRUE(run.hud->ResumeMenuParent->activeSelf()) << frames << " frames";
+        EXPECT_EQ(run.world->time.timeScale, 0) << frames << " frames";
+
+        run.press(core::Key::Escape, frames);  // nothing modal is up now: the pause panel's turn
+        EXPECT_FALSE(run.hud->ResumeMenuParent->activeSelf()) << frames << " frames";
+        EXPECT_EQ(run.world->time.timeScale, 1) << frames << " frames";
+    }
 }
 
 TEST(PauseAd, UnpausingWhileTheAdIsUpClosesItFirst) {

@@ -28,6 +28,7 @@ struct Case {
     std::vector<const char*> activeAfter;
     bool backButtonAfter = true;
     bool quits = false;
+    bool heldByAScreenOver = false;  // a screen opened over the menus holds the back key
 };
 
 TEST(BackButtonHandler, OnePressWalksTheRecordsInOrder) {
@@ -38,6 +39,9 @@ TEST(BackButtonHandler, OnePressWalksTheRecordsInOrder) {
         {"back to the first panel hides the button", {{"A", "B", true}}, {"A"}, true, {"B"}, false},
         {"nothing matches: nothing changes", {{"C", "A"}}, {"B"}, true, {"B"}},
         {"the button hidden: the game quits", {{"A", "B"}}, {"A"}, false, {"A"}, false, true},
+        {"a screen over the menus holds the key: no step", {{"A", "B"}}, {"A"}, true, {"A"}, true, false, true},
+        {"a screen over the first panel holds the key: no quitting", {{"A", "B"}}, {"A"}, false, {"A"}, false, false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,6 +58,7 @@ TEST(BackButtonHandler, OnePressWalksTheRecordsInOrder) {
         handler->backButton = backButton;
         for (const Step& s : c.records) handler->MenusCombinations.push_back({panels[s.from], panels[s.to], s.isDisable});
 
+        if (c.heldByAScreenOver) tw->input.holdBackKey(true);
         script.keyPress(2, core::Key::Escape, 3);
         tw->stepFrames(4);
         std::vector<std::string> active;

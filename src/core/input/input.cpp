@@ -140,8 +140,15 @@ float Input::horizontalAxis() const {
 }
 
 void Input::setModal(bool modal) {
-    if (modal_ && !modal) swallowed_ = held_;
+    if (modal_ && !modal)
+        for (size_t k = 0; k < held_.size(); ++k) swallowed_[k] = held_[k] || down_[k] || up_[k];
     modal_ = modal;
+}
+
+void Input::takeKeyDown(Key key) {
+    if (!down_[index(key)]) return;
+    down_[index(key)] = false;
+    swallowed_[index(key)] = true;
 }
 
 void Input::poll(int64_t frame) {

@@ -107,14 +107,16 @@ public:
     bool getKey(Key key) const { return seen(key) && held_[index(key)]; }
     bool getKeyDown(Key key) const { return seen(key) && down_[index(key)]; }
     bool getKeyUp(Key key) const { return seen(key) && up_[index(key)]; }
-    // A press acted on is not seen again this frame by the readers after it
-    // (a back button on screen before the menus' own back key).
-    void takeKeyDown(Key key) { down_[index(key)] = false; }
+    // A press acted on belongs to whoever took it until the key is released:
+    // the readers after it see neither the press nor its release (a back
+    // button on screen before the menus' own back key).
+    void takeKeyDown(Key key);
 
     // A modal overlay (a full-screen ad) takes the keyboard: while it is up the
     // game below reads no keys, and the overlay reads them with `modalKeyDown`.
-    // Keys held when it goes stay the overlay's until released, so the press
-    // that closed it does not also reach the game.
+    // Keys held, pressed or released when it goes stay the overlay's until
+    // released, so the press that closed it (its release too, when both came
+    // in one frame) does not also reach the game.
     void setModal(bool modal);
     bool modal() const { return modal_; }
     bool modalKeyDown(Key key) const { return down_[index(key)]; }

@@ -17,7 +17,9 @@ void Canvas::describe(Describe<Canvas>& d) {
     d.field("sortingOrder", &Canvas::sortingOrder)
         .field("renderMode", &Canvas::renderMode)
         .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .field("ignoresSafeArea", &Canvas::ignoresSafeArea)
+        .field("followsInterfaceSize", &Canvas::followsInterfaceSize);
 
 }
 

@@ -26,6 +26,12 @@ public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     Vec2 referenceResolution = kReferenceResolution;
     float matchWidthOrHeight = 0.5f;
+    // Laid out over the whole window, not inside the UI's safe area: the
+    // banner itself, and full-screen ads drawn over it.
+    bool ignoresSafeArea = false;
+    // Drawn larger by the player's interface size; only layouts that make
+    // room for it (rows that scroll) take it, the fixed ones keep fitting.
+    bool followsInterfaceSize = false;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -99,8 +99,9 @@ Button* Ui::focusedButton() {
 
 void Ui::navigate() {
     Input& input = world_.input;
+    // A screen holding the back key (the settings) reads it itself; the panels' ways back under it wait.
     for (Key key : kBackKeys)
-        if (input.getKeyDown(key) && pressBackButton()) {
+        if (!input.backKeyHeld() && input.getKeyDown(key) && pressBackButton()) {
             for (Key taken : kBackKeys) input.takeKeyDown(taken);
             return;
         }

@@ -35,13 +35,16 @@ Affine2 canvasToWindow(float scale, float screenHeight) {
     return {glm::mat2(Vec2(scale, 0), Vec2(0, -scale)), Vec2(0, screenHeight)};
 }
 
-CanvasFrame fitCanvas(Vec2 screen, Vec2 reference, float match, float extraScale) {
+CanvasFrame fitCanvas(Vec2 screen, Vec2 reference, float match, float extraScale, ScreenInsets insets) {
     // A minimised or 1 x 1 window still gets a usable, invertible frame.
     screen = glm::max(screen, Vec2(1));
-    Vec2 area = screen;
-    if (reference.x > 0 && reference.y > 0) area.x = std::min(screen.x, screen.y * reference.x / reference.y);
+    // Insets never take more than half the window each, so a canvas always has room.
+    const float top = std::clamp(insets.top, 0.0f, screen.y / 2);
+    const float bottom = std::clamp(insets.bottom, 0.0f, screen.y / 2);
+    Vec2 area{screen.x, std::max(screen.y - top - bottom, 1.0f)};
+    if (reference.x > 0 && reference.y > 0) area.x = std::min(screen.x, area.y * reference.x / reference.y);
     const float scale = canvasScale(area, reference, match) * std::max(extraScale, 0.1f);
-    CanvasFrame frame{canvasToWindow(scale, screen.y), {Vec2(0), area / scale}};
+    CanvasFrame frame{canvasToWindow(scale, screen.y - bottom), {Vec2(0), area / scale}};
     frame.toWindow.offset.x += (screen.x - area.x) / 2;
     return frame;
 }

@@ -49,14 +49,23 @@ Placement place(const Anchoring& a, const Box& parent, Vec2 offset = Vec2(0), co
 // screen by width (match 0), by height (match 1) or between, in log space.
 float canvasScale(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
 
-// Where a screen-space canvas lies: a window wider than the reference's
-// aspect shows it in a centred column of that aspect (the world fills the
-// sides), drawn `extraScale` times larger than the fitted scale.
+// Window pixels along the top and bottom edges that canvases keep clear of,
+// the way a phone keeps its notch clear: a banner's strip while it shows.
+struct ScreenInsets {
+    float top = 0;
+    float bottom = 0;
+};
+
+// Where a screen-space canvas lies: fitted into the window between the
+// insets; a window wider than the reference's aspect shows it in a centred
+// column of that aspect (the world fills the sides), drawn `extraScale`
+// times larger than the fitted scale.
 struct CanvasFrame {
     Affine2 toWindow;  // canvas units to window pixels
     Box rect;          // the canvas in its own units
 };
-CanvasFrame fitCanvas(Vec2 screen, Vec2 reference, float matchWidthOrHeight, float extraScale = 1);
+CanvasFrame fitCanvas(Vec2 screen, Vec2 reference, float matchWidthOrHeight, float extraScale = 1,
+                      ScreenInsets insets = {});
 
 // Canvas units (y up) to window pixels (y down) for a screen of this height.
 Affine2 canvasToWindow(float scale, float screenHeight);

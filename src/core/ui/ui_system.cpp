@@ -25,7 +25,8 @@ Ui::~Ui() = default;
 Vec2 Ui::screenSize() const { return spriteBatch(world_).screenSize(); }
 
 CanvasFrame Ui::frameOf(const Canvas& canvas) const {
-    return fitCanvas(screenSize(), canvas.referenceResolution, canvas.matchWidthOrHeight, uiScale);
+    return fitCanvas(screenSize(), canvas.referenceResolution, canvas.matchWidthOrHeight,
+                     canvas.followsInterfaceSize ? uiScale : 1, canvas.ignoresSafeArea ? ScreenInsets{} : safeArea);
 }
 
 float Ui::scaleFactor(const Canvas& canvas) const { return frameOf(canvas).toWindow.linear[0][0]; }

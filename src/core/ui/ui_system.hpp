@@ -60,8 +60,12 @@ public:
 
     // Canvas units to window pixels on the current screen.
     float scaleFactor(const Canvas& canvas) const;
-    // The player's option: screen canvases drawn this much larger than fitted.
+    // The player's option: the screen canvases that follow it are drawn this
+    // much larger than fitted.
     float uiScale = 1;
+    // Window pixels the screen canvases leave free at the top and bottom (a
+    // showing banner's strip); canvases that ignore the safe area do not.
+    ScreenInsets safeArea;
 
     // The glyph atlas, made (and the bundled font read) on first use.
     FontAtlas& font();

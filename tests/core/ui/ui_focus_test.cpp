@@ -141,6 +141,12 @@ TEST_F(FocusTest, TheBackKeyPressesTheShownWayBackAndNobodyElseSeesIt) {
     EXPECT_EQ(probe->pressed, (std::vector<std::string>{"NO", "NO", "NO", "Bottom"}))
         << "the pop-up over the panel goes first";
     EXPECT_EQ(probe->backKeysSeen, 1);
+
+    // A screen opened over the panel holds the key: it reads the press itself.
+    world->input.holdBackKey(true);
+    press(Key::Escape);
+    EXPECT_EQ(probe->pressed.size(), 4u) << "no way back under the screen is pressed";
+    EXPECT_EQ(probe->backKeysSeen, 2) << "the holder still reads the key";
 }
 
 }  // namespace

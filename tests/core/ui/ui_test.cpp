@@ -232,6 +232,36 @@ TEST_F(UiTest, ALandscapeWindowKeepsTheSidesForTheWorld) {
     expectNear((*corners)[2], {left + columnWidth, 1080});
 }
 
+// A banner's strip along the bottom: the canvases lay out above it, the one
+// that ignores the safe area still reaches the window's edge; the interface
+// size grows only the canvases that follow it.
+TEST_F(UiTest, CanvasesLayOutInsideTheSafeAreaAndOnlyFollowersGrowWithTheInterfaceSize) {
+    struct Case {
+        const char* what;
+        bool ignoresSafeArea, followsInterfaceSize;
+        float bottom, height;  // of a 100-unit square sitting on the canvas's bottom edge, in pixels
+    };
+    const Case cases[] = {
+        {"laid out above the strip", false, false, 1136 - 80, 100 * (1136 - 80 - 20) / 1136.0f},
+        {"over the whole window", true, false, 1136, 100},
+        {"a follower, grown and above the strip", false, true, 1136 - 80, 150 * (1136 - 80 - 20) / 1136.0f},
+    };
+    ui().uiScale = 1.5f;
+    ui().safeArea = {20, 80};
+    for (const Case& c : cases) {
+        auto* root = canvas(c.what);
+        root->GetComponent<core::Canvas>()->ignoresSafeArea = c.ignoresSafeArea;
+        root->GetComponent<core::Canvas>()->followsInterfaceSize = c.followsInterfaceSize;
+        auto* square = element("Square", root, {0, 0}, {100, 100}, {0.5f, 0}, {0.5f, 0});
+        const auto corners = ui().screenCorners(*square);
+        ASSERT_TRUE(corners) << c.what;
+        EXPECT_NEAR((*corners)[2].y, c.bottom, 0.01f) << c.what;
+        EXPECT_NEAR((*corners)[2].y - (*corners)[0].y, c.height, 0.01f) << c.what;
+        world->Destroy(root);
+        world->step();
+    }
+}
+
 TEST_F(UiTest, AOneByOneOrEmptyWindowStillLaysOutAndHitsNothingWrong) {
     auto* root = canvas("Canvas");
     auto* button = image("Button", root, {0, 0}, {100, 100});
