@@ -1,6 +1,7 @@
 #include "core/ui/ui_painter.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace core {
 
@@ -25,17 +26,45 @@ void UiPainter::setSpace(const Affine2& toPlane, const Mat4& planeToWorld, const
     world_ = &out;
 }
 
+namespace {
+
+// std::round, half away from zero, without the library call a glyph's eight
+// coordinates would make; values from 2^23 up are whole already.
+float roundHalfAway(float x) {
+    if (!(std::abs(x) < 8388608.0f)) return x;
+    const float whole = static_cast<float>(static_cast<int32_t>(x));  // towards zero
+    const float rest = x - whole;                                      // exact
+    const float r = rest >= 0.5f ? whole + 1 : rest <= -0.5f ? whole - 1 : whole;
+    return std::copysign(r, x);
+}
+
+}  // namespace
+
 void UiPainter::emit(const Box& b, const Rect& uv, const Color& color, TextureId texture, bool snap) {
-    std::array<Vec2, 4> c;
-    if (!mapCorners(b, c)) return;  // reaching behind the camera
+    const std::array<Vec2, 4> corners{Vec2{b.min.x, b.max.y}, b.max, Vec2{b.max.x, b.min.y}, b.min};
     if (world_) {
-        const auto at = [this](Vec2 p) { return Vec3(planeToWorld_ * Vec4(space_.apply(p), 0, 1)); };
-        world_->quad({at({b.min.x, b.max.y}), at(b.max), at({b.max.x, b.min.y}), at(b.min)}, uv, color, texture);
+        // The scene's quads need the corners in the world; the window only
+        // says whether all of them lie in front of the camera.
+        std::array<Vec3, 4> at;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const Vec2 q = space_.apply(corners[i]);
+            if (!inFrontOfCamera(q)) return;
+            at[i] = Vec3(planeToWorld_ * Vec4(q, 0, 1));
+        }
+        world_->quad(at, uv, color, texture);
         return;
     }
-    if (snap)
-        for (Vec2& corner : c) corner = glm::round(corner);  // glyphs drawn at their own size stay sharp
+    std::array<Vec2, 4> c;
+    if (!mapCorners(b, c)) return;  // reaching behind the camera
+    if (snap)  // glyphs drawn at their own size stay sharp
+        for (Vec2& corner : c) corner = {roundHalfAway(corner.x), roundHalfAway(corner.y)};
     batch_->quad(c, uv, color, texture);
+}
+
+bool UiPainter::inFrontOfCamera(Vec2 q) const {
+    // The w of planeToClip_ * (q, 0, 1), summed as glm sums it.
+    const float w = (planeToClip_[0].w * q.x + planeToClip_[1].w * q.y) + (planeToClip_[2].w * 0.0f + planeToClip_[3].w);
+    return w > 1e-4f;
 }
 
 Vec2 UiPainter::toWindow(Vec2 p, bool& inFront) const {

@@ -44,6 +44,7 @@ private:
     bool mapCorners(const Box& box, std::array<Vec2, 4>& out) const;
     void emit(const Box& box, const Rect& uv, const Color& color, TextureId texture, bool snap);
     Vec2 toWindow(Vec2 p, bool& inFront) const;
+    bool inFrontOfCamera(Vec2 planePoint) const;
     float pixelsPerUnit(const Box& box) const;
     void layOut(TextLayout& layout, std::string_view text, int pixelSize, float maxWidth, bool wrap);
 
