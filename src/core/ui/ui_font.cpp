@@ -58,11 +58,11 @@ int FontAtlas::pixelSizeFor(float pixels) {
 }
 
 void FontAtlas::reset(int side) {
+    picture_.format = PixelFormat::Alpha8;
     picture_.width = picture_.height = side;
-    picture_.pixels.assign(static_cast<size_t>(side) * side * 4, 255);
-    for (size_t i = 3; i < picture_.pixels.size(); i += 4) picture_.pixels[i] = 0;
+    picture_.pixels.assign(static_cast<size_t>(side) * side, 0);
     for (int y = 0; y < kWhiteBlock; ++y)
-        for (int x = 0; x < kWhiteBlock; ++x) picture_.pixels[(static_cast<size_t>(y) * side + x) * 4 + 3] = 255;
+        std::fill_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * side, kWhiteBlock, 255);
     shelfX_ = kWhiteBlock + kGap;
     shelfY_ = 0;
     shelfHeight_ = kWhiteBlock + kGap;
@@ -127,13 +127,12 @@ GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize) {
             // Rows keep their pixel positions in the bigger picture; only quads already
             // recorded this frame sample with the old size, for that one frame.
             Picture grown;
+            grown.format = PixelFormat::Alpha8;
             grown.width = grown.height = picture_.width * 2;
-            grown.pixels.assign(static_cast<size_t>(grown.width) * grown.height * 4, 255);
-            for (size_t i = 3; i < grown.pixels.size(); i += 4) grown.pixels[i] = 0;
+            grown.pixels.assign(static_cast<size_t>(grown.width) * grown.height, 0);
             for (int row = 0; row < picture_.height; ++row)
-                std::copy_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture_.width * 4,
-                            picture_.width * 4,
-                            grown.pixels.begin() + static_cast<std::ptrdiff_t>(row) * grown.width * 4);
+                std::copy_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture_.width,
+                            picture_.width, grown.pixels.begin() + static_cast<std::ptrdiff_t>(row) * grown.width);
             picture_ = std::move(grown);
         }
         g.x = x + kGap;
@@ -142,7 +141,7 @@ GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize) {
         g.height = h;
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col)
-                picture_.pixels[(static_cast<size_t>(g.y + row) * picture_.width + g.x + col) * 4 + 3] =
+                picture_.pixels[static_cast<size_t>(g.y + row) * picture_.width + g.x + col] =
                     bitmap.buffer[row * bitmap.pitch + col];
         ++version_;
     }
