@@ -1,6 +1,6 @@
 #pragma once
 // Texts that show a string: Text on a UI canvas, TextMesh in the 3D world.
-// Both are set in the bundled display font.
+// Both are set in the bundled display font; a Text may ask for the plain one.
 #include "core/objects/component.hpp"
 #include "core/math/math.hpp"
 #include "core/ui/text_layout.hpp"
@@ -36,6 +36,7 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     float lineSpacing = 1;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    FontFace font = FontFace::Display;
 
     void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
 

@@ -2,7 +2,7 @@
 // A text's glyphs broken into lines at one pixel size and width. The text
 // that shows it keeps it from frame to frame, so it is made again only when
 // the string, the size, the width it wraps in or the font's atlas changed.
-#include "core/ui/ui_font.hpp"
+#include "core/ui/font_face.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,14 +29,15 @@ struct TextLayout {
     // What it was made for; a pixel size of 0 means never made.
     std::string text;
     int pixelSize = 0;
+    FontFace face = FontFace::Display;
     float maxWidth = 0;
     bool wrap = false;
     uint64_t atlasVersion = 0;
 
-    bool madeFor(std::string_view s, int size, float width, bool wraps, uint64_t version) const {
+    bool madeFor(std::string_view s, int size, FontFace f, float width, bool wraps, uint64_t version) const {
         // Without wrapping the width changes nothing.
-        return pixelSize == size && wrap == wraps && (!wraps || maxWidth == width) && atlasVersion == version &&
-               text == s;
+        return pixelSize == size && face == f && wrap == wraps && (!wraps || maxWidth == width) &&
+               atlasVersion == version && text == s;
     }
 };
 

@@ -103,7 +103,8 @@ void UiPainter::picture(const Box& box, const Rect& uv, const Color& color, Text
     if (color.a > 0) emit(box, uv, color, texture, false);
 }
 
-void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize, float maxWidth, bool wrap) {
+void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize, FontFace face, float maxWidth,
+                       bool wrap) {
     std::vector<TextLayout::Placed>& placed = layout.placed;
     std::vector<TextLayout::Line>& lines = layout.lines;
     placed.clear();
@@ -124,7 +125,7 @@ void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize,
             continue;
         }
         if (cp < 32) continue;
-        const GlyphInfo g = font_->glyph(cp, pixelSize);
+        const GlyphInfo g = font_->glyph(cp, pixelSize, face);
         if (wrap && pen + g.advance > maxWidth && placed.size() > lineStart) {
             if (cp == ' ') {
                 endLine(placed.size(), pen, placed.size());
@@ -148,9 +149,10 @@ void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize,
         pen += g.advance;
     }
     lines.push_back({lineStart, placed.size(), pen});
-    layout.metrics = font_->metrics(pixelSize);
+    layout.metrics = font_->metrics(pixelSize, face);
     layout.text = text;
     layout.pixelSize = pixelSize;
+    layout.face = face;
     layout.maxWidth = maxWidth;
     layout.wrap = wrap;
     // Laying out may add glyphs, so the version is read after.
@@ -165,8 +167,8 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
     const int pixelSize = FontAtlas::pixelSizeFor(style.size * ppu);
     const float unitsPerPixel = style.size / static_cast<float>(pixelSize);
     const float maxWidth = box.size().x / unitsPerPixel;
-    if (!layout.madeFor(text, pixelSize, maxWidth, style.wrap, font_->version()))
-        layOut(layout, text, pixelSize, maxWidth, style.wrap);
+    if (!layout.madeFor(text, pixelSize, style.face, maxWidth, style.wrap, font_->version()))
+        layOut(layout, text, pixelSize, style.face, maxWidth, style.wrap);
     const LineMetrics& m = layout.metrics;
     const std::vector<TextLayout::Placed>& placed = layout.placed;
     const std::vector<TextLayout::Line>& lines = layout.lines;

@@ -20,6 +20,7 @@ struct TextStyle {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = false;
     float lineSpacing = 1;
+    FontFace face = FontFace::Display;
 };
 
 class UiPainter {
@@ -46,7 +47,7 @@ private:
     Vec2 toWindow(Vec2 p, bool& inFront) const;
     bool inFrontOfCamera(Vec2 planePoint) const;
     float pixelsPerUnit(const Box& box) const;
-    void layOut(TextLayout& layout, std::string_view text, int pixelSize, float maxWidth, bool wrap);
+    void layOut(TextLayout& layout, std::string_view text, int pixelSize, FontFace face, float maxWidth, bool wrap);
 
     SpriteBatch* batch_ = nullptr;
     FontAtlas* font_ = nullptr;

@@ -541,24 +541,27 @@ TEST_F(TextLayoutTest, WrapsAtBlanksAndAlignsInItsBox) {
     EXPECT_NEAR((middle.first.x + middle.second.x) * 0.5f, 250, 3);
 }
 
-// A layout kept from the last frame is made again when the string, the size
-// or the width it wraps in changes: each step draws what a fresh layout draws.
+// A layout kept from the last frame is made again when the string, the size,
+// the face or the width it wraps in changes: each step draws what a fresh
+// layout draws.
 TEST_F(TextLayoutTest, AKeptLayoutFollowsTheTextTheSizeAndTheBox) {
-
+    ASSERT_TRUE(atlas.load(DM_ASSET_DIR "/" + std::string(core::kPlainFontFile), core::FontFace::Plain));
     struct Step {
         const char* what;
         std::string_view text;
         float size;
         float width;
+        core::FontFace face = core::FontFace::Display;
     };
     const Step steps[] = {{"first", "HELLO WORLD", 40, 400},     {"same again", "HELLO WORLD", 40, 400},
                           {"new text", "GAME OVER", 40, 400},    {"longer text", "GAME OVER AGAIN", 40, 400},
                           {"smaller", "GAME OVER AGAIN", 20, 400}, {"narrower box", "GAME OVER AGAIN", 20, 90},
-                          {"wider box", "GAME OVER AGAIN", 20, 600}};
+                          {"wider box", "GAME OVER AGAIN", 20, 600},
+                          {"plain face", "GAME OVER AGAIN", 20, 600, core::FontFace::Plain}};
     core::TextLayout kept;
     const auto quads = [&](const Step& step, core::TextLayout& layout) {
         return drawn([&] {
-            painter.text(step.text, {step.size, core::TextAnchor::UpperLeft, true, 1},
+            painter.text(step.text, {step.size, core::TextAnchor::UpperLeft, true, 1, step.face},
                          {{100, 500}, {100 + step.width, 700}}, {1, 1, 1, 1}, layout);
         });
     };
