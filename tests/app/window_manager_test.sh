@@ -157,7 +157,9 @@ identity() {
   # The game's own picture, not a default the window manager hands out.
   local size
   size=$(png_size "$source_dir/assets/icon.png" | sed 's/ / x /')
-  xprop -id "$w" _NET_WM_ICON | grep -q "Icon ($size)" || fail "the window does not carry the game's $size icon"
+  # The icon comes once the game's data is read, a moment after the window shows.
+  wait_for 100 bash -c "xprop -id '$w' _NET_WM_ICON | grep -q 'Icon ($size)'" ||
+    fail "the window does not carry the game's $size icon"
   wmctrl -i -c "$w"
   wait "$pid"
 }
