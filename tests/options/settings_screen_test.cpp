@@ -74,3 +74,33 @@ TEST(SettingsScreen, ChangesTakeEffectAtOnceRefuseAHeldKeyAndAreKeptOnLeaving) {
 }
 
 }  // namespace
+
+namespace {
+
+// The vertical sync row shows what the driver gave, which is not always the wish.
+TEST(SettingsRows, VerticalSyncShowsWhatTheDriverGave) {
+    const options::Row* vsync = nullptr;
+    for (const options::Row& row : options::rowsOf(options::Tab::Display))
+        if (row.flag == &options::GameOptions::vsync) vsync = &row;
+    ASSERT_NE(vsync, nullptr);
+    struct Case {
+        bool wanted;
+        std::optional<bool> given;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, true, "On"},
+        {false, false, "Off"},
+        {true, false, "Off (not available)"},
+        {false, true, "On (the driver's choice)"},
+        {true, std::nullopt, "On"},  // no window: the wish is all there is
+    };
+    for (const Case& c : cases) {
+        options::SettingsState state;
+        state.options.vsync = c.wanted;
+        state.vsyncGiven = c.given;
+        EXPECT_EQ(options::valueText(*vsync, state), c.shown);
+    }
+}
+
+}  // namespace

@@ -17,11 +17,17 @@ constexpr int kWhiteBlock = 4;
 constexpr int kGap = 1;  // empty pixels around a glyph so filtering never reads a neighbour
 
 float fromFixed(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
+
+// Size, face and code point in one key.
+uint64_t keyOf(int pixelSize, FontFace face, char32_t codepoint) {
+    return (static_cast<uint64_t>(face) << 48) | (static_cast<uint64_t>(pixelSize) << 32) | codepoint;
+}
 }  // namespace
 
 struct FontAtlas::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    int selectedSize = 0;
     ~Face() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -32,7 +38,7 @@ FontAtlas::FontAtlas(Log& log) : log_(log) { reset(kFirstSide); }
 
 FontAtlas::~FontAtlas() = default;
 
-bool FontAtlas::load(const std::string& path) {
+bool FontAtlas::load(const std::string& path, FontFace which) {
     auto face = std::make_unique<Face>();
     if (FT_Init_FreeType(&face->library) != 0) {
         log_.error("Font: FreeType does not start");
@@ -42,8 +48,7 @@ bool FontAtlas::load(const std::string& path) {
         log_.errorf("Font: cannot read \"{}\"; texts are not drawn", path);
         return false;
     }
-    face_ = std::move(face);
-    selectedSize_ = 0;
+    faces_[static_cast<size_t>(which)] = std::move(face);
     glyphs_.clear();
     metrics_.clear();
     reset(kFirstSide);
@@ -85,29 +90,36 @@ bool FontAtlas::pack(int width, int height, int& x, int& y) {
     return true;
 }
 
-bool FontAtlas::selectSize(int pixelSize) {
-    if (!face_) return false;
-    if (selectedSize_ == pixelSize) return true;
-    if (FT_Set_Pixel_Sizes(face_->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
-    selectedSize_ = pixelSize;
+FontAtlas::Face* FontAtlas::faceFor(FontFace face) const {
+    Face* wanted = faces_[static_cast<size_t>(face)].get();
+    return wanted ? wanted : faces_[0].get();
+}
+
+bool FontAtlas::selectSize(Face& face, int pixelSize) {
+    if (face.selectedSize == pixelSize) return true;
+    if (FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+    face.selectedSize = pixelSize;
     return true;
 }
 
-LineMetrics FontAtlas::metrics(int pixelSize) {
-    if (auto it = metrics_.find(pixelSize); it != metrics_.end()) return it->second;
-    if (!selectSize(pixelSize)) return {};
-    const FT_Size_Metrics& m = face_->face->size->metrics;
+LineMetrics FontAtlas::metrics(int pixelSize, FontFace which) {
+    const uint64_t key = keyOf(pixelSize, which, 0);
+    if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+    Face* face = faceFor(which);
+    if (!face || !selectSize(*face, pixelSize)) return {};
+    const FT_Size_Metrics& m = face->face->size->metrics;
     LineMetrics lm{fromFixed(m.ascender), fromFixed(m.descender), fromFixed(m.height)};
-    metrics_.emplace(pixelSize, lm);
+    metrics_.emplace(key, lm);
     return lm;
 }
 
-GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize) {
-    const uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | codepoint;
+GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize, FontFace which) {
+    const uint64_t key = keyOf(pixelSize, which, codepoint);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    if (!selectSize(pixelSize) || FT_Load_Char(face_->face, codepoint, FT_LOAD_RENDER) != 0) return {};
+    Face* face = faceFor(which);
+    if (!face || !selectSize(*face, pixelSize) || FT_Load_Char(face->face, codepoint, FT_LOAD_RENDER) != 0) return {};
 
-    const FT_GlyphSlot slot = face_->face->glyph;
+    const FT_GlyphSlot slot = face->face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     GlyphInfo g;
     g.left = static_cast<float>(slot->bitmap_left);
