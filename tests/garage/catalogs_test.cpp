@@ -311,7 +311,9 @@ TEST(Garage, TheBackKeyLeavesEachPanelAsItsOwnButtonDoes) {
         g.world().input.setSource(&keys);
         g.world().stepFrames(3);
         g.world().input.setSource(nullptr);
-        if (!c.shownAfter.empty()) EXPECT_TRUE(g.shown(c.shownAfter));
+        if (!c.shownAfter.empty()) {
+            EXPECT_TRUE(g.shown(c.shownAfter));
+        }
         EXPECT_FALSE(g.shown(c.hiddenAfter));
     }
 }
