@@ -143,6 +143,12 @@ bool drawnOver(const Shown& cover, const Shown& text) {
     return cover.order != text.order ? cover.order > text.order : cover.rank > text.rank;
 }
 
+bool ancestorOf(const core::GameObject& above, const core::GameObject& object) {
+    for (const core::Transform* t = &object.transform; t; t = t->parent())
+        if (&t->gameObject() == &above) return true;
+    return false;
+}
+
 std::vector<std::string> layoutFaults(core::World& world) {
     const std::vector<Shown> shown = shownGraphics(world);
     const WindowRect window{core::Vec2(0), core::spriteBatch(world).screenSize()};
@@ -164,6 +170,14 @@ std::vector<std::string> layoutFaults(core::World& world) {
         for (const Shown& cover : shown)
             if (&cover != &t && cover.fills && drawnOver(cover, t) && cover.rect.meets(t.ink) && cover.alpha >= kDimming)
                 faults.push_back(name + " is partly under " + testing_support::pathOf(*cover.object));
+        for (core::Button* button : testing_support::everyComponent<core::Button>(world)) {
+            core::GameObject& pressed = button->gameObject();
+            if (!button->isActiveAndEnabled() || ancestorOf(pressed, *t.object) ||
+                testing_support::rootCanvasOf(pressed) != testing_support::rootCanvasOf(*t.object))
+                continue;
+            if (const auto rect = testing_support::windowRect(world, pressed); rect && rect->meets(t.ink))
+                faults.push_back(name + " runs under the button " + testing_support::pathOf(pressed));
+        }
         if (!t.ink.within(t.rect, 2)) faults.push_back(name + " " + describe(t.ink) + " spills out of its box " + describe(t.rect));
         if (!t.ink.within(window, 0)) faults.push_back(name + " " + describe(t.ink) + " is off the window");
         for (const Shown* other : texts)
