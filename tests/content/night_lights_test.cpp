@@ -1,6 +1,7 @@
 // Headlights at night, and none by day: the real scenes drawn into a window,
 // the road measured 20 m ahead of the vehicle in its own lane and in the next.
 #include "support/test_world.hpp"
+#include "support/window_child.hpp"
 
 #include "core/net/image.hpp"
 #include "core/platform/log.hpp"
@@ -23,30 +24,6 @@ namespace {
 constexpr float kRoadTop = -0.8f;
 constexpr float kAhead = 20;
 constexpr float kLaneWidth = 3;
-
-// In a child process that leaves with _Exit: the GL driver keeps allocations
-// until exit, not ours to check. `scenario` returns what went wrong, or nothing.
-void inWindowChild(const std::function<std::string(core::World&, core::RenderSystem&)>& scenario) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs the tests under xvfb-run)";
-    EXPECT_EXIT(
-        {
-            std::string failure;
-            std::unique_ptr<core::Window> window;
-            {
-                core::Log log;
-                window = core::Window::open({}, log, failure);
-            }
-            if (window) {
-                testing_support::TestWorld world;
-                auto& renderer = world->system<core::RenderSystem>();
-                failure = renderer.attachWindow(*window) ? scenario(*world, renderer) : "no GL renderer";
-            }
-            std::fputs(failure.c_str(), stderr);
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
 
 // Mean brightness (0 … 255) of a 9 × 9 patch around where `at` lands.
 double brightnessAt(const core::Picture& picture, const core::Camera& camera, core::Vec3 at) {
@@ -101,7 +78,7 @@ std::string probeWithAndWithoutPools(core::World& world, core::RenderSystem& ren
 }
 
 TEST(NightLights, TheHeadlightsLightTheRoadAheadAsTwoConesInTheVehiclesLane) {
-    inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
+    testing_support::inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
         RoadProbe lit, unlit;
         if (std::string wrong = probeWithAndWithoutPools(world, renderer, "NightGameplay", lit, unlit); !wrong.empty())
             return wrong;
@@ -115,7 +92,7 @@ TEST(NightLights, TheHeadlightsLightTheRoadAheadAsTwoConesInTheVehiclesLane) {
 }
 
 TEST(NightLights, ADayRoadLooksTheSameWithOrWithoutTheLamps) {
-    inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
+    testing_support::inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
         RoadProbe lit, unlit;
         if (std::string wrong = probeWithAndWithoutPools(world, renderer, "highWayGameplay", lit, unlit); !wrong.empty())
             return wrong;

@@ -3,6 +3,7 @@
 #include "core/net/image.hpp"
 #include "core/platform/log.hpp"
 #include "core/platform/window.hpp"
+#include "support/window_child.hpp"
 #include "core/render/render_components.hpp"
 #include "core/render/renderer.hpp"
 #include "core/ui/ui_system.hpp"
@@ -27,33 +28,19 @@ void menuLight(core::World& world) {
     world.sceneSettings.fog = false;
 }
 
-// In a child that leaves with _Exit: the GL driver keeps allocations to exit.
+// A garage drawing into the window.
 void inWindow(const std::function<std::string(Garage&, core::RenderSystem&)>& scenario) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs the tests under xvfb-run)";
-    EXPECT_EXIT(
-        {
-            std::string failure;
-            std::unique_ptr<core::Window> window;
-            {
-                core::Log log;
-                window = core::Window::open({}, log, failure);
-            }
-            if (window) {
-                bool attached = false;
-                Garage g([](core::SettingsStore& s) { keys::setInt(s, keys::TotalCoins, 1500); },
-                         [&](core::World& world) {
-                             menuLight(world);
-                             auto& renderer = world.system<core::RenderSystem>();
-                             renderer.keepLastFrame = true;
-                             attached = renderer.attachWindow(*window);
-                         });
-                failure = attached ? scenario(g, g.world().system<core::RenderSystem>()) : "no GL renderer";
-            }
-            std::fputs(failure.c_str(), stderr);
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    testing_support::inChildWithWindow([&](core::Window& window) -> std::string {
+        bool attached = false;
+        Garage g([](core::SettingsStore& s) { keys::setInt(s, keys::TotalCoins, 1500); },
+                 [&](core::World& world) {
+                     menuLight(world);
+                     auto& renderer = world.system<core::RenderSystem>();
+                     renderer.keepLastFrame = true;
+                     attached = renderer.attachWindow(window);
+                 });
+        return attached ? scenario(g, g.world().system<core::RenderSystem>()) : "no GL renderer";
+    });
 }
 
 double luma(const core::Picture& p, int x, int y) {

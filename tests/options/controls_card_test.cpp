@@ -9,6 +9,7 @@
 #include "options/bindings.hpp"
 #include "options/controls_card.hpp"
 #include "options/settings_screen.hpp"
+#include "support/window_child.hpp"
 #include "support/test_world.hpp"
 #include "support/window_picture.hpp"
 
@@ -100,39 +101,28 @@ TEST(ControlsCard, TheFirstRunsCardNamesTheSteeringOfTheDeviceUsedLast) {
 }
 
 TEST(ControlsCard, InAWindowTheCardShowsItsTitleAndBothColumns) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (scripts/test runs the tests under xvfb-run)";
-    // A child process, left with _Exit: the GL driver keeps allocations until exit.
-    EXPECT_EXIT(
-        {
-            std::string failure;
-            core::Log log;
-            std::unique_ptr<core::Window> window = core::Window::open({}, log, failure);
-            if (window) {
-                testing_support::TestWorld tw;
-                if (!tw->system<core::RenderSystem>().attachWindow(*window)) failure = "no GL renderer";
-                PausedRun run(tw);
-                tw->stepFrames(2);
-                const core::Picture picture =
-                    testing_support::captureWindow(*tw, std::string(DM_TEST_BINARY_DIR) + "/controls-card.png");
-                // Gold keys in the middle column, blue buttons in the right one, over the card's dark frame.
-                int gold = 0;
-                int blue = 0;
-                for (int y = picture.height / 5; y < picture.height * 3 / 4; ++y)
-                    for (int x = 0; x < picture.width; ++x) {
-                        const uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
-                        const bool isGold = p[0] > 200 && p[1] > 160 && p[2] < 120;
-                        const bool isBlue = p[0] < 170 && p[1] > 180 && p[2] > 220;
-                        if (isGold && x > picture.width * 2 / 5 && x < picture.width * 3 / 4) ++gold;
-                        if (isBlue && x > picture.width * 7 / 10) ++blue;
-                    }
-                if (failure.empty() && gold < 400) failure = "no key labels in the keyboard column";
-                if (failure.empty() && blue < 400) failure = "no button labels in the gamepad column";
+    testing_support::inChildWithWindow([](core::Window& window) -> std::string {
+        testing_support::TestWorld tw;
+        if (!tw->system<core::RenderSystem>().attachWindow(window)) return "no GL renderer";
+        PausedRun run(tw);
+        tw->stepFrames(2);
+        const core::Picture picture =
+            testing_support::captureWindow(*tw, std::string(DM_TEST_BINARY_DIR) + "/controls-card.png");
+        // Gold keys in the middle column, blue buttons in the right one, over the card's dark frame.
+        int gold = 0;
+        int blue = 0;
+        for (int y = picture.height / 5; y < picture.height * 3 / 4; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const uint8_t* p = &picture.pixels[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+                const bool isGold = p[0] > 200 && p[1] > 160 && p[2] < 120;
+                const bool isBlue = p[0] < 170 && p[1] > 180 && p[2] > 220;
+                if (isGold && x > picture.width * 2 / 5 && x < picture.width * 3 / 4) ++gold;
+                if (isBlue && x > picture.width * 7 / 10) ++blue;
             }
-            std::fputs(failure.c_str(), stderr);
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+        if (gold < 400) return "no key labels in the keyboard column";
+        if (blue < 400) return "no button labels in the gamepad column";
+        return {};
+    });
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ float Mixer::limiterGain() const {
 
 float Mixer::musicDuck() const {
     std::lock_guard lock(mutex_);
+    return duckGain();
+}
+
+float Mixer::duckGain() const {
     return 1.0f - tuning_.duckDepth * std::min(1.0f, duckEnvelope_ / tuning_.duckFull);
 }
 
@@ -127,8 +131,7 @@ void Mixer::render(std::span<float> out) {
         }
         const float level = std::fabs(effects);
         duckEnvelope_ += (level - duckEnvelope_) * (level > duckEnvelope_ ? duckAttackStep_ : duckReleaseStep_);
-        const float duck = 1.0f - tuning_.duckDepth * std::min(1.0f, duckEnvelope_ / tuning_.duckFull);
-        sample = limit(master_ * (tuning_.effectsTrim * effects + tuning_.musicTrim * duck * music));
+        sample = limit(master_ * (tuning_.effectsTrim * effects + tuning_.musicTrim * duckGain() * music));
     }
 }
 

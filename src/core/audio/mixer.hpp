@@ -64,6 +64,7 @@ private:
 
     float next(Voice& voice);
     float limit(float sample);
+    float duckGain() const;  // with the mutex held
 
     mutable std::mutex mutex_;
     int sampleRate_;

@@ -40,7 +40,9 @@ TEST(KeyOwnership, TheReleaseOfAPressActedOnReachesNobodyElse) {
             int seen = 0;
             for (;;) {
                 seen += f.input.getKeyDown(Key::Escape) + f.input.getKeyUp(Key::Escape);
-                if (f.frame == 9) EXPECT_EQ(seen, 0);
+                if (f.frame == 9) {
+                    EXPECT_EQ(seen, 0);
+                }
                 if (f.frame == 10) break;
                 f.poll();
             }

@@ -1,6 +1,7 @@
 #include "core/platform/log.hpp"
 #include "core/input/sdl_input.hpp"
 #include "core/platform/window.hpp"
+#include "support/window_child.hpp"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -58,19 +59,12 @@ public:
     std::unique_ptr<core::SdlInput> input;
 };
 
-// Runs `scenario` in the child; it returns what went wrong, or nothing.
 void inChild(const std::function<std::string(LiveInput&)>& scenario) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    EXPECT_EXIT(
-        {
-            LiveInput live;
-            std::string failure = live.open();
-            if (failure.empty()) failure = scenario(live);
-            std::fputs(failure.c_str(), stderr);
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    testing_support::inChild([&]() -> std::string {
+        LiveInput live;
+        const std::string failure = live.open();
+        return failure.empty() ? scenario(live) : failure;
+    });
 }
 
 TEST(LiveInputTest, KeysMouseAndQuitBecomeInputEvents) {

@@ -1,4 +1,5 @@
 #include "support/test_world.hpp"
+#include "support/window_child.hpp"
 
 #include "core/audio/audio.hpp"
 #include "core/objects/game_object.hpp"
@@ -542,31 +543,6 @@ TEST(SandboxScene, LoadsHeadlessWithItsCameraEffectsSoundAndButton) {
 
 // ---- Drawing into a window ---------------------------------------------------
 
-// Runs in a child process that leaves with _Exit (the GL driver keeps
-// allocations until exit; this program's leak check is not the place for them).
-// `scenario` returns what went wrong, or nothing. Needs a display.
-void inWindowChild(const std::function<std::string(core::World&, core::RenderSystem&)>& scenario) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    EXPECT_EXIT(
-        {
-            std::string failure;
-            std::unique_ptr<core::Window> window;
-            {
-                core::Log log;
-                window = core::Window::open({}, log, failure);
-            }
-            if (window) {
-                testing_support::TestWorld world;
-                auto& renderer = world->system<core::RenderSystem>();
-                failure = renderer.attachWindow(*window) ? scenario(*world, renderer) : "no GL renderer";
-            }
-            std::fputs(failure.c_str(), stderr);
-            std::fflush(stderr);
-            std::_Exit(failure.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 std::string colourAt(const core::Picture& picture, core::Vec3 screenPoint, core::Color expected) {
     const int x = int(screenPoint.x), y = int(screenPoint.y);
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return "off the picture";
@@ -583,7 +559,7 @@ std::string colourAt(const core::Picture& picture, core::Vec3 screenPoint, core:
 // colour and faces away a fifth of it: a wrong winding shows the dark insides.
 // A lamp in front of one cube brightens it.
 TEST(WindowRender, OutsidesTexturesAndFogReachTheScreenWithAndWithoutTheKeptFrame) {
-    inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
+    testing_support::inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
         world.sceneSettings.skyColor = {0, 0, 1, 1};
         world.sceneSettings.ambientColor = {0.2f, 0.2f, 0.2f, 1};
         world.sceneSettings.sunEuler = core::Vec3(0);  // travelling along +z, away from the camera
@@ -648,7 +624,7 @@ TEST(WindowRender, OutsidesTexturesAndFogReachTheScreenWithAndWithoutTheKeptFram
 // mesh hides one, a screen panel and a panel mesh of a later camera (the bike
 // HUD's) cover others, and a text of that later camera shows on its panel.
 TEST(WindowRender, SceneTextsHideBehindNearerMeshesAndUnderPanels) {
-    inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
+    testing_support::inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
         renderer.shadowQuality = core::ShadowQuality::Off;
         world.sceneSettings.skyColor = {0, 0, 1, 1};
         core::GameObject* eye = world.createObject("Main");
