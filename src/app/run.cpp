@@ -3,10 +3,13 @@
 #include "app/autoplay.hpp"
 #include "app/bike_autoplay.hpp"
 #include "app/check_assets.hpp"
+#include "app/driven_input.hpp"
 #include "app/frame_stats.hpp"
 #include "app/game_systems.hpp"
 #include "app/launch_clock.hpp"
 #include "app/player_settings.hpp"
+#include "app/stop_signals.hpp"
+#include "app/window_icon.hpp"
 #include "core/audio/audio.hpp"
 #include "core/engine/engine_systems.hpp"
 #include "core/input/sdl_input.hpp"
@@ -85,6 +88,7 @@ struct InputSources {
     std::unique_ptr<core::SdlInput> live;
     std::unique_ptr<core::ScriptedInput> replay;
     std::unique_ptr<core::InputSource> autoplay;
+    std::unique_ptr<DrivenInput> driven;
     std::ofstream record;
 };
 
@@ -170,6 +174,10 @@ bool attachInputSources(const Options& options, core::Window* window, core::Worl
             sources.autoplay = std::make_unique<AutoplayDriver>(world, options.seed);
         world.input.setSource(sources.autoplay.get());
     }
+    if (sources.live && world.input.source() != sources.live.get()) {
+        sources.driven = std::make_unique<DrivenInput>(*world.input.source(), *sources.live);
+        world.input.setSource(sources.driven.get());
+    }
     if (!options.recordPath.empty()) {
         sources.record.open(options.recordPath);
         if (!sources.record) {
@@ -219,8 +227,12 @@ double runLoop(const Options& options, core::Window* window, core::World& world,
         if (options.frames && world.time.frameCount >= *options.frames) break;
         if (options.seconds && world.time.unscaledTime >= *options.seconds - 1e-9) break;
         if (world.input.quitRequested() || world.system<core::Device>().quitRequested()) break;
+        if (const int signal = stopSignal()) {
+            world.log().infof("stopped by {}", signalName(signal));
+            break;
+        }
         if (window && window->paused()) {
-            if (!window->waitWhilePaused()) break;
+            if (!window->waitWhilePaused([] { return stopSignal() != 0; })) break;
             realClock = core::RealClock{};  // the time away is no frame
         }
         auto frameStart = std::chrono::steady_clock::now();
@@ -297,6 +309,7 @@ int refuseToPlay(const Options& options, core::Window* window, core::World& worl
 
 int run(const Options& options) {
     LaunchClock clock;
+    catchStopSignals();
     core::Log log;
     const core::SessionStore session = openStoreAndLog(options, log);
     if (!session.store) return 2;
@@ -315,6 +328,7 @@ int run(const Options& options) {
     installGameSystems(world);
     configureRendering(options, window.get(), world);
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
+    if (window) showWindowIcon(*window, world.assets(), log);
     clock.mark("world");
 
     GameMode::current = GameMode::parse(options.mode).value_or(GameModes::car);

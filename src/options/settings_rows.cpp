@@ -67,10 +67,21 @@ std::span<const Row> rowsOf(Tab tab) {
     return {};
 }
 
+namespace {
+std::string vsyncText(const SettingsState& state) {
+    const bool wanted = state.options.vsync;
+    const bool given = state.vsyncGiven.value_or(wanted);
+    if (given == wanted) return given ? "On" : "Off";
+    return given ? "On (the driver's choice)" : "Off (not available)";
+}
+}  // namespace
+
 std::string valueText(const Row& row, const SettingsState& state, int cell) {
     switch (row.kind) {
         case RowKind::Slider: return fmt::format("{}%", state.options.*row.number);
-        case RowKind::Toggle: return state.options.*row.flag ? "On" : "Off";
+        case RowKind::Toggle:
+            if (row.flag == &GameOptions::vsync) return vsyncText(state);
+            return state.options.*row.flag ? "On" : "Off";
         case RowKind::Steering: return state.control == kButtons ? "Buttons" : "Tilt";
         case RowKind::Binding:
             return keyLabel(state.options.bindings.bound(row.action, cell == 0 ? Device::Keyboard : Device::Gamepad));

@@ -3,6 +3,7 @@
 // changes its option. Free of any object, so the screen is one table.
 #include "options/game_options.hpp"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,9 +31,12 @@ std::span<const Row> rowsOf(Tab tab);
 struct SettingsState {
     GameOptions options;
     int control = 1;  // 1 tilt, 2 on-screen buttons
+    // What the driver gave for vertical sync, which may not be what was asked; none without a window.
+    std::optional<bool> vsyncGiven;
 };
 
 // "75%", "On", "Tilt", "1"; for a binding, the key (cell 0) or gamepad button (cell 1).
+// Vertical sync shows what the driver gave, and says so where it differs from the wish.
 std::string valueText(const Row& row, const SettingsState& state, int cell = 0);
 // -1 or +1: a step down or up (sliders), a flip (toggles and the layout).
 // False when nothing changed (already at the end of the range).

@@ -130,6 +130,8 @@ void SettingsScreen::Start() {
     state_.options = loadOptions(store, world().log());
     state_.control = keys::getInt(store, keys::Control);
     setText(location, "Save file: " + (store.path().empty() ? std::string("not kept") : store.path()));
+    // A path is copied by hand: it keeps its case, which the display face cannot show.
+    if (core::Text* t = location.get()) t->font = core::FontFace::Plain;
     setText(version, std::string("Dead Mile ") + DM_VERSION);
     setText(message, "");
     // Navigation and new bindings need the keys as pressed, not as bound.
@@ -248,6 +250,8 @@ float SettingsScreen::rowsViewport() {
 
 void SettingsScreen::refresh() {
     placeRows();
+    if (const core::Window* window = world().system<core::RenderSystem>().window())
+        state_.vsyncGiven = window->vsyncGiven();
     const std::span<const Row> table = rowsOf(tab_);
     for (size_t i = 0; i < views_.size(); ++i) {
         RowView& view = views_[i];

@@ -75,8 +75,6 @@ TEST(SettingsScreen, ChangesTakeEffectAtOnceRefuseAHeldKeyAndAreKeptOnLeaving) {
     EXPECT_EQ(kept.bindings.bound(options::Action::Nitrous, options::Device::Keyboard), Key::N);
 }
 
-}  // namespace
-
 // At the largest interface size the controls' rows outgrow the screen: they
 // scroll, only whole rows above the footer show, and the focused row is always
 // one of them, walking down to the last and back up.
@@ -129,3 +127,30 @@ TEST(SettingsScreen, AtTheLargestInterfaceSizeTheRowsScrollAndTheFocusedRowStays
     }
     EXPECT_EQ(shownRows().front()->name, "Steering");
 }
+// The vertical sync row shows what the driver gave, which is not always the wish.
+TEST(SettingsRows, VerticalSyncShowsWhatTheDriverGave) {
+    const options::Row* vsync = nullptr;
+    for (const options::Row& row : options::rowsOf(options::Tab::Display))
+        if (row.flag == &options::GameOptions::vsync) vsync = &row;
+    ASSERT_NE(vsync, nullptr);
+    struct Case {
+        bool wanted;
+        std::optional<bool> given;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {true, true, "On"},
+        {false, false, "Off"},
+        {true, false, "Off (not available)"},
+        {false, true, "On (the driver's choice)"},
+        {true, std::nullopt, "On"},  // no window: the wish is all there is
+    };
+    for (const Case& c : cases) {
+        options::SettingsState state;
+        state.options.vsync = c.wanted;
+        state.vsyncGiven = c.given;
+        EXPECT_EQ(options::valueText(*vsync, state), c.shown);
+    }
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 #include "core/engine/device.hpp"
 
-#include "core/platform/device_url.hpp"
 #include "core/render/renderer.hpp"
+#include "core/ui/ui_system.hpp"
 #include "core/objects/world.hpp"
 
 #include <SDL.h>
@@ -15,12 +15,28 @@ Device::Device(World& world, Backend backend) : world_(world), backend_(backend)
 }
 
 bool Device::openUrl(std::string_view address) {
-    BrowserOptions browser;
-    browser.headless = backend_ == Backend::Logged;
-    if (!openBrowserUrl(address, world_.log(), browser)) return false;
+    if (!isBrowserUrl(address)) {
+        openBrowserUrl(address, world_.log());  // says why it is refused
+        return false;
+    }
     opened_.emplace_back(address);
+    const BrowserOptions browser{.headless = backend_ == Backend::Logged, .program = browserProgram};
+    if (std::optional<BrowserLaunch> launch = openBrowserUrl(address, world_.log(), browser))
+        launches_.push_back({*launch, std::string(address)});
+    else
+        couldNotOpen(address);
     return true;
 }
+
+void Device::afterInput() {
+    std::erase_if(launches_, [this](const PendingLaunch& p) {
+        const LaunchOutcome outcome = checkLaunch(p.launch, world_.log());
+        if (outcome == LaunchOutcome::Failed) couldNotOpen(p.address);
+        return outcome != LaunchOutcome::Running;
+    });
+}
+
+void Device::couldNotOpen(std::string_view address) { world_.system<Ui>().addressNotice.show(address); }
 
 void Device::setSleepTimeout(int seconds) {
     sleepTimeout_ = seconds;

@@ -2,6 +2,7 @@
 // What the game asks of the device: the browser, quitting, the screen, the
 // build's identity, and the application settings.
 #include "core/platform/app_settings.hpp"
+#include "core/platform/device_url.hpp"
 #include "core/objects/engine_system.hpp"
 
 #include <string>
@@ -29,9 +30,12 @@ public:
     AppSettings& settings() { return settings_; }
 
     // Http and https addresses only, started without a shell; headless runs log
-    // the address instead. False when the address is refused.
+    // the address instead. False when the address is refused. When no browser
+    // takes it, the player is shown the address (at once, or when the launcher gives up).
     bool openUrl(std::string_view address);
     const std::vector<std::string>& openedUrls() const { return opened_; }
+    // The launcher the System backend starts.
+    std::string browserProgram = "xdg-open";
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -55,9 +59,19 @@ public:
     PlatformKind platform() const { return PlatformKind::Desktop; }
     bool isDevelopmentBuild() const;
 
+    // Frame phase 1: the launchers that ended since.
+    void afterInput() override;
+
 private:
+    struct PendingLaunch {
+        BrowserLaunch launch;
+        std::string address;
+    };
+    void couldNotOpen(std::string_view address);
+
     World& world_;
     Backend backend_;
+    std::vector<PendingLaunch> launches_;
     AppSettings settings_;
     std::vector<std::string> opened_;
     bool quitRequested_ = false;

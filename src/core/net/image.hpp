@@ -8,12 +8,18 @@
 
 namespace core {
 
+// Alpha8 holds one coverage byte per pixel, drawn as white at that opacity: a
+// glyph atlas needs no colour, and a quarter of the bytes.
+enum class PixelFormat : uint8_t { Rgba8, Alpha8 };
+
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // RGBA8, rows top to bottom, width * height * 4 bytes
+    std::vector<uint8_t> pixels;  // rows top to bottom, width * height * bytesPerPixel() bytes
+    PixelFormat format = PixelFormat::Rgba8;
 
     bool empty() const { return width == 0 || height == 0; }
+    size_t bytesPerPixel() const { return format == PixelFormat::Alpha8 ? 1 : 4; }
 };
 
 inline constexpr int kMaxImageSide = 2048;

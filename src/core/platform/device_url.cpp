@@ -58,25 +58,17 @@ std::string findProgram(const std::string& program) {
     }
 }
 
-// Forks twice so the browser launcher is adopted by init and never lingers as
-// our zombie child; only async-signal-safe calls happen between fork and exec.
-bool spawnDetached(const std::string& program, const std::string& argument) {
+// The launcher stays our child so its exit status tells whether a browser
+// took the address; checkLaunch reaps it. Only async-signal-safe calls happen
+// between fork and exec.
+pid_t spawn(const std::string& program, const std::string& argument) {
     std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(argument.c_str()), nullptr};
     pid_t child = fork();
-    if (child < 0) return false;
     if (child == 0) {
-        pid_t grandchild = fork();
-        if (grandchild == 0) {
-            execve(program.c_str(), argv.data(), environ);
-            _exit(127);
-        }
-        _exit(grandchild < 0 ? 1 : 0);
+        execve(program.c_str(), argv.data(), environ);
+        _exit(127);
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child;
 }
 
 }  // namespace
@@ -104,25 +96,40 @@ std::string browserUrlRefusal(std::string_view address) {
     return "";
 }
 
-bool openBrowserUrl(std::string_view address, Log& log, const BrowserOptions& options) {
+std::optional<BrowserLaunch> openBrowserUrl(std::string_view address, Log& log, const BrowserOptions& options) {
     if (std::string refusal = browserUrlRefusal(address); !refusal.empty()) {
         log.warningf("open url refused ({}): {}", refusal, printable(address));
-        return false;
+        return std::nullopt;
     }
     if (options.headless) {
         log.infof("open url: {}", address);
-        return true;
+        return BrowserLaunch{};
     }
     std::string program = findProgram(options.program);
     if (program.empty()) {
         log.errorf("open url failed: {} not found", options.program);
-        return false;
+        return std::nullopt;
     }
-    if (!spawnDetached(program, std::string(address))) {
+    const pid_t process = spawn(program, std::string(address));
+    if (process < 0) {
         log.errorf("open url failed: cannot start {}", program);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return BrowserLaunch{process};
+}
+
+LaunchOutcome checkLaunch(const BrowserLaunch& launch, Log& log, bool wait) {
+    if (launch.process < 0) return LaunchOutcome::Opened;
+    int status = 0;
+    pid_t ended = 0;
+    do {
+        ended = waitpid(launch.process, &status, wait ? 0 : WNOHANG);
+    } while (ended < 0 && errno == EINTR);
+    if (ended == 0) return LaunchOutcome::Running;
+    if (ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return LaunchOutcome::Opened;
+    if (ended > 0 && WIFEXITED(status)) log.errorf("open url failed: the launcher gave up (status {})", WEXITSTATUS(status));
+    else log.error("open url failed: the launcher did not finish");
+    return LaunchOutcome::Failed;
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 // Store and web links opened in the player's browser. Addresses come from settings
 // and feeds, so each one is checked before it reaches another program.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,18 @@ struct BrowserOptions {
     std::string program = "xdg-open";  // found on PATH; started without a shell
 };
 
-// Opens a checked address; a refused one gets one log line. Returns whether
-// the address was accepted and handed on (or logged, headless).
-bool openBrowserUrl(std::string_view address, Log& log, const BrowserOptions& options = {});
+// The launcher started for an address; whether it managed is known once it ends.
+struct BrowserLaunch {
+    int process = -1;  // none: logged headless
+};
+
+// Opens a checked address; a refused one, or one no launcher could be started
+// for, gets one log line and no launch.
+std::optional<BrowserLaunch> openBrowserUrl(std::string_view address, Log& log, const BrowserOptions& options = {});
+
+enum class LaunchOutcome { Running, Opened, Failed };
+// Whether the launcher is still at work, handed the address on, or gave up
+// (no browser to hand it to); `wait` blocks until it ends. A failure is logged.
+LaunchOutcome checkLaunch(const BrowserLaunch& launch, Log& log, bool wait = false);
 
 }  // namespace core

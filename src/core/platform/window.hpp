@@ -6,8 +6,10 @@
 
 #include <optional>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Window;
@@ -15,6 +17,9 @@ struct SDL_Window;
 namespace core {
 
 class Log;
+
+// The window's class, which a taskbar matches with the desktop entry's StartupWMClass.
+inline constexpr char kWindowClass[] = "com.deadmile.game";
 
 // The x and y of a placement that asks for the window to be centred.
 inline constexpr int kCentredPosition = 0x2FFF0000;
@@ -49,18 +54,25 @@ public:
     bool hasFocus() const { return focused_; }
     bool paused() const { return options_.pauseOnFocusLoss && !focused_; }
     void setVsync(bool on, Log& log);
+    // What the driver gave for the last setVsync: whether frames wait for the screen.
+    bool vsyncGiven() const { return vsyncGiven_; }
+    // The picture taskbars and window switchers show: RGBA rows, top to bottom.
+    void setIcon(int width, int height, const std::vector<uint8_t>& rgba);
     // The windowed size and place, kept while fullscreen, for the next start.
     PixelRect placement() const { return windowed_; }
     void swap();
 
     // Window-level events (focus, F11); true when the event was the window's own.
     bool handleEvent(const SDL_Event& event);
-    // Blocks while paused(); false when the user closed the window meanwhile.
-    bool waitWhilePaused();
+    // Blocks while paused(); false when the user closed the window meanwhile
+    // or `stopAsked` says the game should stop.
+    bool waitWhilePaused(bool (*stopAsked)() = nullptr);
 
 private:
     Window() = default;
-    static PixelRect openingPlacement(const WindowOptions& options);
+    static PixelRect openingPlacement(const WindowOptions& options, bool& placedByUs);
+    void placeWindowed(bool fitted);
+    FrameBorders frameBorders();
     void noteWindowedPlacement();
 
     SDL_Window* window_ = nullptr;
@@ -68,7 +80,11 @@ private:
     WindowOptions options_;
     bool fullscreen_ = false;
     bool focused_ = true;
+    bool vsyncGiven_ = false;
     PixelRect windowed_;
+    // Placed again once framed and after fullscreen; an exact size asked for is left alone.
+    bool placedByUs_ = false;
+    FrameBorders borders_;
 };
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "core/platform/window_fit.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace core {
 
@@ -9,14 +10,34 @@ constexpr int kSmallestHeight = 160;
 constexpr int kGrabStrip = 32;  // pixels of the top edge a player can drag
 }  // namespace
 
-PixelRect fitPortrait(const PixelRect& usable) {
-    const int roomHeight = std::max(usable.height - kDecorationAllowance, 1);
-    int height = std::min(roomHeight, usable.width * kPortraitHeight / kPortraitWidth);
+namespace {
+int roomWidth(const PixelRect& usable, const FrameBorders& b) { return std::max(usable.width - b.left - b.right, 1); }
+int roomHeight(const PixelRect& usable, const FrameBorders& b) { return std::max(usable.height - b.top - b.bottom, 1); }
+
+// The window centred in `usable` together with its frame.
+PixelRect centred(int width, int height, const FrameBorders& b, const PixelRect& usable) {
+    return {usable.x + b.left + (roomWidth(usable, b) - width) / 2, usable.y + b.top + (roomHeight(usable, b) - height) / 2,
+            width, height};
+}
+}  // namespace
+
+PixelRect fitPortrait(const PixelRect& usable, const FrameBorders& borders) {
+    int height = std::min(roomHeight(usable, borders), roomWidth(usable, borders) * kPortraitHeight / kPortraitWidth);
     height = std::max(height, kSmallestHeight);
     const int width = height * kPortraitWidth / kPortraitHeight;
-    // The title bar sits above the client area: centre the two together.
-    return {usable.x + (usable.width - width) / 2, usable.y + (usable.height - height + kDecorationAllowance) / 2,
-            width, height};
+    return centred(width, height, borders, usable);
+}
+
+PixelRect fitWithin(const PixelRect& window, const FrameBorders& borders, const PixelRect& usable) {
+    const int roomW = roomWidth(usable, borders), roomH = roomHeight(usable, borders);
+    if (window.width <= roomW && window.height <= roomH) return window;
+    // Whichever side is shorter of room decides; the other follows the shape.
+    const bool widthDecides = int64_t(roomW) * window.height <= int64_t(roomH) * window.width;
+    const int width = widthDecides ? roomW : std::max(1, int(int64_t(window.width) * roomH / window.height));
+    const int height = widthDecides ? std::max(1, int(int64_t(window.height) * roomW / window.width)) : roomH;
+    PixelRect inside{std::clamp(window.x, usable.x + borders.left, usable.x + borders.left + roomW - width),
+                     std::clamp(window.y, usable.y + borders.top, usable.y + borders.top + roomH - height), width, height};
+    return inside;
 }
 
 bool reachable(const PixelRect& window, const std::vector<PixelRect>& displays) {

@@ -218,8 +218,13 @@ const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); 
 void uploadPixels(GLuint texture, const Picture& image) {
     gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   image.pixels.data());
+    const bool alpha = image.format == PixelFormat::Alpha8;
+    gl::TexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, image.width, image.height, 0, alpha ? GL_RED : GL_RGBA,
+                   GL_UNSIGNED_BYTE, image.pixels.data());
+    // Coverage is sampled as white at that opacity, so the shaders need not know.
+    const GLint channels[4] = {alpha ? GL_ONE : GL_RED, alpha ? GL_ONE : GL_GREEN, alpha ? GL_ONE : GL_BLUE,
+                               alpha ? GL_RED : GL_ALPHA};
+    for (GLenum c = 0; c < 4; ++c) gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, channels[c]);
 }
 
 }  // namespace
@@ -365,11 +370,10 @@ bool GlRenderer::initShadows(std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    // Outside the picture nothing is in shadow.
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float farthest[4] = {1, 1, 1, 1};
-    gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+    // Outside the picture nothing is in shadow: the lit shader fades shadows out
+    // before the edge, so reads clamped to it need no border (dearer per read).
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::GenFramebuffers(1, &shadowFramebuffer_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -518,9 +522,9 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(MeshInstance)),
                    list.instances.data(), GL_STREAM_DRAW);
-    const size_t shadowed = list.shadow.enabled ? kShadowed : 0;
-    if (shadowed) {
-        drawShadowPass(list.shadow);
+    const bool shadows = list.shadow.enabled;
+    if (shadows) {
+        if (list.shadow.redraw) drawShadowPass(list.shadow);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
         gl::ActiveTexture(GL_TEXTURE0);
@@ -536,7 +540,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         }
         // Every program gets this pass's uniforms up front; batches then only switch.
         for (size_t k = 0; k < lit_.size(); ++k)
-            if ((k & kShadowed) == shadowed) useLit(lit_[k], list, pass);
+            if (shadows || !(k & kShadowed)) useLit(lit_[k], list, pass);
         const LitProgram* current = nullptr;
         bool blending = false, painting = false, glowing = false, sprites = false;
         for (const MeshBatch& batch : pass.batches) {
@@ -561,11 +565,13 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                 glowing = batch.glow;
                 // Glows are added to what lies below, and fade into the dark with
                 // distance rather than towards the fog's colour.
-                const LitProgram& textured = lit_[kTextured | shadowed];
-                gl::UseProgram(textured.program);
-                current = &textured;
                 const Vec3 fogColor = glowing ? Vec3(0) : list.fogColor;
-                gl::Uniform3fv(textured.fogColor, 1, glm::value_ptr(fogColor));
+                for (size_t k : {kTextured, kTextured | kShadowed}) {
+                    if ((k & kShadowed) && !shadows) continue;
+                    gl::UseProgram(lit_[k].program);
+                    gl::Uniform3fv(lit_[k].fogColor, 1, glm::value_ptr(fogColor));
+                }
+                current = nullptr;
                 if (glowing) {
                     gl::Enable(GL_BLEND);
                     gl::BlendFunc(GL_ONE, GL_ONE);
@@ -581,8 +587,8 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                 }
                 gl::DepthMask(blending ? GL_FALSE : GL_TRUE);
             }
-            const LitProgram* wanted =
-                &lit_[(batch.texture == kWhiteTexture ? 0 : kTextured) | (batch.pointLit ? kPointLit : 0) | shadowed];
+            const LitProgram* wanted = &lit_[(batch.texture == kWhiteTexture ? 0 : kTextured) |
+                                             (batch.pointLit ? kPointLit : 0) | (batch.shadowed ? kShadowed : 0)];
             if (wanted != current) {
                 current = wanted;
                 gl::UseProgram(current->program);

@@ -13,6 +13,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include <algorithm>
+#include <span>
 
 namespace core {
 
@@ -46,8 +47,8 @@ enum class BatchLayer : uint8_t { Opaque, Decal, Glow, Transparent };
 // to pass, so a steady frame allocates nothing.
 class Batcher {
 public:
-    void add(MeshKind mesh, TextureId texture, BatchLayer layer, const MeshInstance& instance) {
-        const Key key{mesh, texture, layer, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0};
+    void add(MeshKind mesh, TextureId texture, BatchLayer layer, const MeshInstance& instance, bool shadowed = false) {
+        const Key key{mesh, texture, layer, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0, shadowed};
         for (uint32_t index : used_)
             if (buckets_[index].key == key) {
                 buckets_[index].instances.push_back(instance);
@@ -73,8 +74,8 @@ public:
                 });
                 const bool glow = layer == BatchLayer::Glow;
                 batches.push_back({b.key.mesh, b.key.texture, farFirst, layer == BatchLayer::Decal || glow, glow,
-                                   b.key.mirrored, b.key.pointLit, static_cast<uint32_t>(instances.size()),
-                                   static_cast<uint32_t>(b.instances.size())});
+                                   b.key.mirrored, b.key.pointLit, b.key.shadowed,
+                                   static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(b.instances.size())});
                 instances.insert(instances.end(), b.instances.begin(), b.instances.end());
                 b.instances.clear();
             }
@@ -88,6 +89,7 @@ private:
         BatchLayer layer;
         bool mirrored;
         bool pointLit;
+        bool shadowed;
         bool operator==(const Key&) const = default;
     };
     struct Bucket {
@@ -161,6 +163,7 @@ bool RenderSystem::attachWindow(Window& window) {
                                 [r](uint32_t texture) { r->destroyTexture(texture); }});
     screenSize_ = glm::max(window.size(), Vec2(1));
     sprites_.setScreenSize(screenSize_);
+    drawnShadow_.valid = false;  // a new context has no picture yet
     return true;
 }
 
@@ -293,6 +296,7 @@ void RenderSystem::buildDrawList() {
     list.shadow.lightViewProjection = Mat4(1.0f);
     list.shadow.batches.clear();
     if (mapsShadows(list)) buildShadowPass(list);
+    else drawnShadow_.valid = false;
 
     // Cameras by depth, equal depths in the order they were enabled (an
     // insertion sort: stable, in place, and there are a few cameras).
@@ -324,6 +328,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
 
     const Frustum frustum = Frustum::fromViewProjection(pass.viewProjection);
     Batcher& batcher = *batcher_;
+    const bool shadows = drawList_.shadow.enabled;
     for (const MeshRenderer* r : meshRenderers_.items()) {
         const Bounds box = r->bounds();
         if (!frustum.intersects(box)) continue;
@@ -331,7 +336,8 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
         const BatchLayer layer = c.a < 1 ? BatchLayer::Transparent : r->decal ? BatchLayer::Decal : BatchLayer::Opaque;
         batcher.add(r->mesh, r->mainTexture, layer,
                     {r->transform().localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
-                     r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)});
+                     r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)},
+                    shadows && r->emissive < 1 && shadowReach_.reaches(box));
     }
     // Particles face the camera: each quad takes the camera's rotation.
     const Mat4 facing = glm::mat4_cast(camera.transform().rotation());
@@ -379,13 +385,40 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     shadow.enabled = true;
     shadow.lightViewProjection = fitSunShadow(*Camera::main(world_), list.sunDirection);
     const Frustum sunView = Frustum::fromViewProjection(shadow.lightViewProjection);
+    shadowReach_.clear(shadow.lightViewProjection);
     Batcher& batcher = *batcher_;
     for (const MeshRenderer* r : meshRenderers_.items()) {
         if (!r->castShadows || r->decal || r->color.a < 1 || r->emissive >= 1) continue;
-        if (!sunView.intersects(r->bounds())) continue;
+        const Bounds box = r->bounds();
+        if (!sunView.intersects(box)) continue;
+        shadowReach_.addCaster(box);
         batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, {r->transform().localToWorldMatrix(), Vec4(1), 0, Vec4(-1)});
     }
+    const size_t first = list.instances.size();
     batcher.flush(Vec3(0), list.instances, shadow.batches);
+    const std::span<const MeshInstance> casters(list.instances.data() + first, list.instances.size() - first);
+    shadow.redraw = !shadowUnchanged(shadow, casters);
+    if (!shadow.redraw) return;
+    drawnShadow_.valid = true;
+    drawnShadow_.lightViewProjection = shadow.lightViewProjection;
+    drawnShadow_.batches = shadow.batches;
+    drawnShadow_.casters.assign(casters.begin(), casters.end());
+}
+
+// The casters come in the same order while nothing is spawned or removed, so
+// an unchanged picture shows as the same batches of instances in the same places.
+bool RenderSystem::shadowUnchanged(const ShadowPass& shadow, std::span<const MeshInstance> casters) const {
+    const DrawnShadow& drawn = drawnShadow_;
+    if (!drawn.valid || drawn.lightViewProjection != shadow.lightViewProjection ||
+        drawn.batches.size() != shadow.batches.size() || drawn.casters.size() != casters.size())
+        return false;
+    for (size_t b = 0; b < shadow.batches.size(); ++b) {
+        const MeshBatch &was = drawn.batches[b], &is = shadow.batches[b];
+        if (was.mesh != is.mesh || was.mirrored != is.mirrored || was.instanceCount != is.instanceCount) return false;
+    }
+    for (size_t i = 0; i < casters.size(); ++i)
+        if (drawn.casters[i].model != casters[i].model) return false;
+    return true;
 }
 
 // Two flat discs each, a wide faint one around a darker core, so the edge

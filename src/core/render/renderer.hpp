@@ -7,10 +7,12 @@
 #include "core/objects/registry.hpp"
 #include "core/net/image.hpp"
 #include "core/render/meshes.hpp"
+#include "core/render/shadows.hpp"
 #include "core/render/sprite_batch.hpp"
 #include "core/render/world_sprites.hpp"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace core {
@@ -53,6 +55,8 @@ struct MeshBatch {
     bool mirrored = false;
     // Some point light reaches the instances; the others skip the lamp loop.
     bool pointLit = false;
+    // Some caster's shadow may fall on the instances; the others skip the sun's picture.
+    bool shadowed = false;
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
 };
@@ -77,9 +81,11 @@ struct CameraPass {
 enum class ShadowQuality : uint8_t { Off, Blob, Mapped };
 
 // The sun's depth picture of the ground around what the main camera looks at,
-// and the batches that draw its casters into it.
+// and the batches that draw its casters into it. The picture is kept from
+// frame to frame: it is drawn again only when a caster or the sun moved.
 struct ShadowPass {
     bool enabled = false;
+    bool redraw = true;
     Mat4 lightViewProjection{1.0f};
     std::vector<MeshBatch> batches;
 };
@@ -185,6 +191,7 @@ private:
     void chooseLights(const Vec3& eye, CameraPass& pass);
     bool mapsShadows(const DrawList& list) const;
     void buildShadowPass(DrawList& list);
+    bool shadowUnchanged(const ShadowPass& shadow, std::span<const MeshInstance> casters) const;
     void addBlobs(std::vector<MeshInstance>& out) const;
     TextureId poolTexture(LightPoolShape shape);
 
@@ -221,6 +228,15 @@ private:
     std::vector<const Camera*> sortedCameras_;
     std::vector<LightCandidate> lightCandidates_;
     std::vector<MeshInstance> blobInstances_;
+    ShadowReach shadowReach_;
+    // What the kept picture shows; none when there is no picture to keep.
+    struct DrawnShadow {
+        bool valid = false;
+        Mat4 lightViewProjection{1.0f};
+        std::vector<MeshBatch> batches;
+        std::vector<MeshInstance> casters;
+    };
+    DrawnShadow drawnShadow_;
 };
 
 }  // namespace core

@@ -5,6 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace core {
 
 namespace {
@@ -40,5 +43,36 @@ Mat4 fitSunShadow(const Camera& camera, const Vec3& sunDirection) {
 }
 
 bool sunCastsShadows(const Vec3& sunColor) { return glm::dot(sunColor, Vec3(0.3f, 0.59f, 0.11f)) >= kWeakestSun; }
+
+void ShadowReach::clear(const Mat4& lightViewProjection) {
+    lightViewProjection_ = lightViewProjection;
+    rows_.fill(0);
+}
+
+ShadowReach::Cells ShadowReach::cellsUnder(const Bounds& box) const {
+    const Bounds seen = box.transformed(lightViewProjection_);
+    const auto cell = [](float clip) { return static_cast<int>(std::floor((clip * 0.5f + 0.5f) * kCells)); };
+    const Vec3 lo = seen.min(), hi = seen.max();
+    Cells c{std::max(cell(lo.x) - 1, 0), std::max(cell(lo.y) - 1, 0), std::min(cell(hi.x) + 1, kCells - 1),
+            std::min(cell(hi.y) + 1, kCells - 1)};
+    if (hi.z < -1 || lo.z > 1) c.x1 = -1;
+    return c;
+}
+
+void ShadowReach::addCaster(const Bounds& box) {
+    const Cells c = cellsUnder(box);
+    if (c.x1 < c.x0) return;
+    const uint32_t span = static_cast<uint32_t>((uint64_t{1} << (c.x1 + 1)) - (uint64_t{1} << c.x0));
+    for (int y = c.y0; y <= c.y1; ++y) rows_[static_cast<size_t>(y)] |= span;
+}
+
+bool ShadowReach::reaches(const Bounds& box) const {
+    const Cells c = cellsUnder(box);
+    if (c.x1 < c.x0) return false;
+    const uint32_t span = static_cast<uint32_t>((uint64_t{1} << (c.x1 + 1)) - (uint64_t{1} << c.x0));
+    for (int y = c.y0; y <= c.y1; ++y)
+        if (rows_[static_cast<size_t>(y)] & span) return true;
+    return false;
+}
 
 }  // namespace core

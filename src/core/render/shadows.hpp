@@ -2,6 +2,10 @@
 // Where the sun's shadow picture lies: a square of ground around what the
 // main camera looks at, seen along the sun.
 #include "core/math/math.hpp"
+#include "core/render/visibility.hpp"
+
+#include <array>
+#include <cstdint>
 
 namespace core {
 
@@ -15,5 +19,29 @@ Mat4 fitSunShadow(const Camera& camera, const Vec3& sunDirection);
 
 // A sun whose light barely shows (night) casts no shadow worth a depth pass.
 bool sunCastsShadows(const Vec3& sunColor);
+
+// Where in the sun's picture some caster stands, on a coarse grid over the
+// picture. Along the sun a shadow never leaves its caster's outline, so a
+// receiver whose outline touches no marked cell is drawn without reading the
+// picture: far road, far scenery, open ground.
+class ShadowReach {
+public:
+    void clear(const Mat4& lightViewProjection);
+    void addCaster(const Bounds& box);
+    bool reaches(const Bounds& box) const;
+
+    static constexpr int kCells = 32;
+
+private:
+    struct Cells {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // empty when x1 < x0
+    };
+    // The cells under a box seen along the sun, one cell wider all round for
+    // the filter and the offset along the normal.
+    Cells cellsUnder(const Bounds& box) const;
+
+    Mat4 lightViewProjection_{1.0f};
+    std::array<uint32_t, kCells> rows_{};  // bit x of row y: cell (x, y) holds a caster
+};
 
 }  // namespace core

@@ -10,7 +10,7 @@ namespace core {
 
 void Text::paint(UiPainter& painter, const Box& rect, const Color& tint) {
     const TextStyle style{static_cast<float>(fontSize), alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
-                          lineSpacing};
+                          lineSpacing, font};
     painter.text(text, style, rect, tinted(color, tint));
 }
 
@@ -35,6 +35,7 @@ void Text::describe(Describe<Text>& d) {
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
         .field("lineSpacing", &Text::lineSpacing)
+        .field("font", &Text::font)
         .field("horizontalOverflow", &Text::horizontalOverflow)
         .field("raycastTarget", &Text::raycastTarget);
 

@@ -1,6 +1,6 @@
 #pragma once
 // Texts that show a string: Text on a UI canvas, TextMesh in the 3D world.
-// Both are set in the bundled display font.
+// Both are set in the bundled display font; a Text may ask for the plain one.
 #include "core/objects/component.hpp"
 #include "core/math/math.hpp"
 #include "core/ui/ui_graphic.hpp"
@@ -26,6 +26,11 @@ enum class HorizontalWrapMode { Wrap, Overflow };
 
 constexpr auto enumNames(HorizontalWrapMode) { return std::array<std::string_view, 2>{"Wrap", "Overflow"}; }
 
+// The display face has capitals only; the plain one keeps a path's or an address's case.
+enum class FontFace : uint8_t { Display, Plain };
+
+constexpr auto enumNames(FontFace) { return std::array<std::string_view, 2>{"Display", "Plain"}; }
+
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }  // labels on buttons must not swallow the press
@@ -35,6 +40,7 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     float lineSpacing = 1;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    FontFace font = FontFace::Display;
 
     void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
 

@@ -17,11 +17,17 @@ constexpr int kWhiteBlock = 4;
 constexpr int kGap = 1;  // empty pixels around a glyph so filtering never reads a neighbour
 
 float fromFixed(FT_Pos value) { return static_cast<float>(value) / 64.0f; }
+
+// Size, face and code point in one key.
+uint64_t keyOf(int pixelSize, FontFace face, char32_t codepoint) {
+    return (static_cast<uint64_t>(face) << 48) | (static_cast<uint64_t>(pixelSize) << 32) | codepoint;
+}
 }  // namespace
 
 struct FontAtlas::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    int selectedSize = 0;
     ~Face() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
@@ -32,7 +38,7 @@ FontAtlas::FontAtlas(Log& log) : log_(log) { reset(kFirstSide); }
 
 FontAtlas::~FontAtlas() = default;
 
-bool FontAtlas::load(const std::string& path) {
+bool FontAtlas::load(const std::string& path, FontFace which) {
     auto face = std::make_unique<Face>();
     if (FT_Init_FreeType(&face->library) != 0) {
         log_.error("Font: FreeType does not start");
@@ -42,8 +48,7 @@ bool FontAtlas::load(const std::string& path) {
         log_.errorf("Font: cannot read \"{}\"; texts are not drawn", path);
         return false;
     }
-    face_ = std::move(face);
-    selectedSize_ = 0;
+    faces_[static_cast<size_t>(which)] = std::move(face);
     glyphs_.clear();
     metrics_.clear();
     reset(kFirstSide);
@@ -58,11 +63,11 @@ int FontAtlas::pixelSizeFor(float pixels) {
 }
 
 void FontAtlas::reset(int side) {
+    picture_.format = PixelFormat::Alpha8;
     picture_.width = picture_.height = side;
-    picture_.pixels.assign(static_cast<size_t>(side) * side * 4, 255);
-    for (size_t i = 3; i < picture_.pixels.size(); i += 4) picture_.pixels[i] = 0;
+    picture_.pixels.assign(static_cast<size_t>(side) * side, 0);
     for (int y = 0; y < kWhiteBlock; ++y)
-        for (int x = 0; x < kWhiteBlock; ++x) picture_.pixels[(static_cast<size_t>(y) * side + x) * 4 + 3] = 255;
+        std::fill_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * side, kWhiteBlock, 255);
     shelfX_ = kWhiteBlock + kGap;
     shelfY_ = 0;
     shelfHeight_ = kWhiteBlock + kGap;
@@ -85,29 +90,36 @@ bool FontAtlas::pack(int width, int height, int& x, int& y) {
     return true;
 }
 
-bool FontAtlas::selectSize(int pixelSize) {
-    if (!face_) return false;
-    if (selectedSize_ == pixelSize) return true;
-    if (FT_Set_Pixel_Sizes(face_->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
-    selectedSize_ = pixelSize;
+FontAtlas::Face* FontAtlas::faceFor(FontFace face) const {
+    Face* wanted = faces_[static_cast<size_t>(face)].get();
+    return wanted ? wanted : faces_[0].get();
+}
+
+bool FontAtlas::selectSize(Face& face, int pixelSize) {
+    if (face.selectedSize == pixelSize) return true;
+    if (FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+    face.selectedSize = pixelSize;
     return true;
 }
 
-LineMetrics FontAtlas::metrics(int pixelSize) {
-    if (auto it = metrics_.find(pixelSize); it != metrics_.end()) return it->second;
-    if (!selectSize(pixelSize)) return {};
-    const FT_Size_Metrics& m = face_->face->size->metrics;
+LineMetrics FontAtlas::metrics(int pixelSize, FontFace which) {
+    const uint64_t key = keyOf(pixelSize, which, 0);
+    if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+    Face* face = faceFor(which);
+    if (!face || !selectSize(*face, pixelSize)) return {};
+    const FT_Size_Metrics& m = face->face->size->metrics;
     LineMetrics lm{fromFixed(m.ascender), fromFixed(m.descender), fromFixed(m.height)};
-    metrics_.emplace(pixelSize, lm);
+    metrics_.emplace(key, lm);
     return lm;
 }
 
-GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize) {
-    const uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | codepoint;
+GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize, FontFace which) {
+    const uint64_t key = keyOf(pixelSize, which, codepoint);
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    if (!selectSize(pixelSize) || FT_Load_Char(face_->face, codepoint, FT_LOAD_RENDER) != 0) return {};
+    Face* face = faceFor(which);
+    if (!face || !selectSize(*face, pixelSize) || FT_Load_Char(face->face, codepoint, FT_LOAD_RENDER) != 0) return {};
 
-    const FT_GlyphSlot slot = face_->face->glyph;
+    const FT_GlyphSlot slot = face->face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     GlyphInfo g;
     g.left = static_cast<float>(slot->bitmap_left);
@@ -127,13 +139,12 @@ GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize) {
             // Rows keep their pixel positions in the bigger picture; only quads already
             // recorded this frame sample with the old size, for that one frame.
             Picture grown;
+            grown.format = PixelFormat::Alpha8;
             grown.width = grown.height = picture_.width * 2;
-            grown.pixels.assign(static_cast<size_t>(grown.width) * grown.height * 4, 255);
-            for (size_t i = 3; i < grown.pixels.size(); i += 4) grown.pixels[i] = 0;
+            grown.pixels.assign(static_cast<size_t>(grown.width) * grown.height, 0);
             for (int row = 0; row < picture_.height; ++row)
-                std::copy_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture_.width * 4,
-                            picture_.width * 4,
-                            grown.pixels.begin() + static_cast<std::ptrdiff_t>(row) * grown.width * 4);
+                std::copy_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture_.width,
+                            picture_.width, grown.pixels.begin() + static_cast<std::ptrdiff_t>(row) * grown.width);
             picture_ = std::move(grown);
         }
         g.x = x + kGap;
@@ -142,7 +153,7 @@ GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize) {
         g.height = h;
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col)
-                picture_.pixels[(static_cast<size_t>(g.y + row) * picture_.width + g.x + col) * 4 + 3] =
+                picture_.pixels[static_cast<size_t>(g.y + row) * picture_.width + g.x + col] =
                     bitmap.buffer[row * bitmap.pitch + col];
         ++version_;
     }

@@ -4,7 +4,9 @@
 // rectangles share the atlas, so a canvas of texts and images is one draw call.
 #include "core/net/image.hpp"
 #include "core/math/math.hpp"
+#include "core/ui/text.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +32,8 @@ struct LineMetrics {
 };
 
 inline constexpr char kFontFile[] = "fonts/BebasNeue-Regular.otf";
+// The display font has capitals only; a path or an address must keep its case.
+inline constexpr char kPlainFontFile[] = "fonts/DejaVuSans.ttf";
 
 class FontAtlas {
 public:
@@ -38,17 +42,18 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // False (logged once) when the file is missing or not a font; texts then draw nothing.
-    bool load(const std::string& path);
-    bool loaded() const { return face_ != nullptr; }
+    // False (logged once) when the file is missing or not a font; texts then
+    // draw nothing, or in the display face where the plain one is missing.
+    bool load(const std::string& path, FontFace face = FontFace::Display);
+    bool loaded() const { return faces_[0] != nullptr; }
 
     // Glyphs are rasterised at a few sizes only, so a text that grows frame by
     // frame (a punch tween) reuses glyphs instead of filling the atlas.
     static int pixelSizeFor(float pixels);
 
     // Metrics in pixels at `pixelSize` (one of pixelSizeFor's sizes).
-    GlyphInfo glyph(char32_t codepoint, int pixelSize);
-    LineMetrics metrics(int pixelSize);
+    GlyphInfo glyph(char32_t codepoint, int pixelSize, FontFace face = FontFace::Display);
+    LineMetrics metrics(int pixelSize, FontFace face = FontFace::Display);
 
     const Picture& picture() const { return picture_; }
     // Bumped whenever the picture changes, so its texture is re-uploaded.
@@ -59,18 +64,18 @@ public:
 
 private:
     struct Face;
-    bool selectSize(int pixelSize);
+    Face* faceFor(FontFace face) const;
+    bool selectSize(Face& face, int pixelSize);
     bool pack(int width, int height, int& x, int& y);
     void reset(int side);
 
     Log& log_;
-    std::unique_ptr<Face> face_;
+    std::array<std::unique_ptr<Face>, 2> faces_;
     Picture picture_;
     uint64_t version_ = 0;
-    int selectedSize_ = 0;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;
-    std::unordered_map<int, LineMetrics> metrics_;
+    std::unordered_map<uint64_t, LineMetrics> metrics_;
 };
 
 // Next code point of UTF-8 text; invalid bytes read as U+FFFD.

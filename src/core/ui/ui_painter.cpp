@@ -74,7 +74,7 @@ void UiPainter::picture(const Box& box, const Rect& uv, const Color& color, Text
     if (color.a > 0) emit(box, uv, color, texture, false);
 }
 
-void UiPainter::breakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap) {
+void UiPainter::breakLines(std::string_view text, int pixelSize, FontFace face, float maxWidth, bool wrap) {
     placed_.clear();
     lines_.clear();
     size_t lineStart = 0;
@@ -93,7 +93,7 @@ void UiPainter::breakLines(std::string_view text, int pixelSize, float maxWidth,
             continue;
         }
         if (cp < 32) continue;
-        const GlyphInfo g = font_->glyph(cp, pixelSize);
+        const GlyphInfo g = font_->glyph(cp, pixelSize, face);
         if (wrap && pen + g.advance > maxWidth && placed_.size() > lineStart) {
             if (cp == ' ') {
                 endLine(placed_.size(), pen, placed_.size());
@@ -125,8 +125,8 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
     if (ppu <= 0) return;
     const int pixelSize = FontAtlas::pixelSizeFor(style.size * ppu);
     const float unitsPerPixel = style.size / static_cast<float>(pixelSize);
-    const LineMetrics m = font_->metrics(pixelSize);
-    breakLines(text, pixelSize, box.size().x / unitsPerPixel, style.wrap);
+    const LineMetrics m = font_->metrics(pixelSize, style.face);
+    breakLines(text, pixelSize, style.face, box.size().x / unitsPerPixel, style.wrap);
 
     const int column = static_cast<int>(style.alignment) % 3, row = static_cast<int>(style.alignment) / 3;
     const float lineHeight = m.lineHeight * style.lineSpacing;

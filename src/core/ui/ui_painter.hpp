@@ -19,6 +19,7 @@ struct TextStyle {
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = false;
     float lineSpacing = 1;
+    FontFace face = FontFace::Display;
 };
 
 class UiPainter {
@@ -48,7 +49,7 @@ private:
     void emit(const Box& box, const Rect& uv, const Color& color, TextureId texture, bool snap);
     Vec2 toWindow(Vec2 p, bool& inFront) const;
     float pixelsPerUnit(const Box& box) const;
-    void breakLines(std::string_view text, int pixelSize, float maxWidth, bool wrap);
+    void breakLines(std::string_view text, int pixelSize, FontFace face, float maxWidth, bool wrap);
 
     SpriteBatch* batch_ = nullptr;
     FontAtlas* font_ = nullptr;

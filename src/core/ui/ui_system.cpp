@@ -35,6 +35,7 @@ FontAtlas& Ui::font() {
     if (!font_) {
         font_ = std::make_unique<FontAtlas>(world_.log());
         font_->load(world_.assets().path(kFontFile));
+        font_->load(world_.assets().path(kPlainFontFile), FontFace::Plain);
     }
     return *font_;
 }
@@ -298,10 +299,10 @@ void Ui::render() {
     unsavedNotice.advance(world_.time.unscaledDeltaTime, store.hasUnsavedChanges(), !store.reachesFile(),
                           store.trouble());
     saveNotices.advance(world_.time.unscaledDeltaTime, store.notices(), !world_.activeScene().name.empty());
+    addressNotice.advance(world_.time.unscaledDeltaTime);
     if (!world_.system<RenderSystem>().drawing()) return;
-    if (canvases_.empty() && textMeshes_.empty() && !activityIndicator.visible() && !unsavedNotice.visible() &&
-        !saveNotices.visible())
-        return;
+    const bool notices = unsavedNotice.visible() || saveNotices.visible() || addressNotice.visible();
+    if (canvases_.empty() && textMeshes_.empty() && !activityIndicator.visible() && !notices) return;
     ensureAtlasTexture();
     SpriteBatch& batch = spriteBatch(world_);
     painter_.setTarget(batch, &font(), atlasTexture_);
@@ -318,11 +319,12 @@ void Ui::render() {
                                 canvasScale(batch.screenSize(), kReferenceResolution, 0.5f));
         batch.end();
     }
-    if (unsavedNotice.visible() || saveNotices.visible()) {
+    if (notices) {
         const float scale = canvasScale(batch.screenSize(), kReferenceResolution, 0.5f);
         batch.begin(kIndicatorLayer);
         unsavedNotice.paint(painter_, batch.screenSize(), scale);
         saveNotices.paint(painter_, batch.screenSize(), scale);
+        addressNotice.paint(painter_, batch.screenSize(), scale);
         batch.end();
     }
     syncAtlas();

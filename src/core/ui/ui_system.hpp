@@ -10,6 +10,7 @@
 #include "core/ui/ui_font.hpp"
 #include "core/ui/ui_layout.hpp"
 #include "core/ui/ui_painter.hpp"
+#include "core/ui/ui_address_notice.hpp"
 #include "core/ui/ui_save_notices.hpp"
 #include "core/ui/ui_unsaved_notice.hpp"
 
@@ -77,6 +78,7 @@ public:
     ActivityIndicator activityIndicator;
     UnsavedNotice unsavedNotice;
     SaveNotices saveNotices;
+    AddressNotice addressNotice;
 
     void afterInput() override;
     void render() override;

@@ -1,11 +1,14 @@
 #include "support/test_world.hpp"
 
 #include "core/engine/device.hpp"
+#include "core/ui/ui_system.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +90,39 @@ TEST(Device, ASettingsFileOverridesTheShippedOneKeyByKey) {
     EXPECT_EQ(settings.get("privacyPageUrl"), "https://deadmile.example.com/privacy") << "the shipped value stays";
     EXPECT_EQ(settings.get("adsPrimaryVastUrl"), "asset:ads/vast/primary-{adUnit}.xml");
     EXPECT_TRUE(world.capture->contains("unknown key \"socialPage\""));
+}
+
+}  // namespace
+
+namespace {
+
+// A button that opens an address on a machine without a browser: the player is
+// told so and shown the address, whether the launcher is missing or gives up.
+TEST(Device, WithoutABrowserThePlayerIsShownTheAddress) {
+    struct Case {
+        const char* program;
+        bool launcherStarts;
+    };
+    const Case cases[] = {{"dm-no-such-opener", false}, {"false", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        testing_support::TestWorld world;
+        core::Device device(*world, core::Device::Backend::System);
+        device.browserProgram = c.program;
+        core::AddressNotice& notice = world->system<core::Ui>().addressNotice;
+        EXPECT_FALSE(notice.visible());
+        const std::string address = "https://example.com/Privacy/Policy";
+        EXPECT_TRUE(device.openUrl(address));
+        // The launcher is another process: wait for it to give up, bounded.
+        for (int tries = 0; c.launcherStarts && !notice.visible() && tries < 2000; ++tries) {
+            device.afterInput();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(notice.visible());
+        EXPECT_EQ(notice.address(), address) << "the address as it is, case and all";
+        notice.advance(core::AddressNotice::kShowSeconds);
+        EXPECT_FALSE(notice.visible()) << "it goes after a few seconds";
+    }
 }
 
 }  // namespace

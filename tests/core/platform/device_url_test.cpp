@@ -93,6 +93,19 @@ TEST(BrowserUrl, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     fs::remove_all(dir);
 }
 
+TEST(BrowserUrl, TheLauncherSaysWhetherABrowserTookTheAddress) {
+    core::Log log;
+    auto capture = std::make_shared<core::CaptureSink>();
+    log.addSink(capture);
+    const auto took = core::openBrowserUrl("https://example.com", log, {.headless = false, .program = "true"});
+    ASSERT_TRUE(took);
+    EXPECT_EQ(core::checkLaunch(*took, log, true), core::LaunchOutcome::Opened);
+    const auto gaveUp = core::openBrowserUrl("https://example.com", log, {.headless = false, .program = "false"});
+    ASSERT_TRUE(gaveUp);
+    EXPECT_EQ(core::checkLaunch(*gaveUp, log, true), core::LaunchOutcome::Failed);
+    EXPECT_EQ(capture->count("open url failed: the launcher gave up (status 1)"), 1u);
+}
+
 TEST(BrowserUrl, MissingOpenerIsReported) {
     core::Log log;
     auto capture = std::make_shared<core::CaptureSink>();

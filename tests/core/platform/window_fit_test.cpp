@@ -52,3 +52,54 @@ TEST(WindowFit, ARememberedPlaceMustStillBeReachable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frames of a few window managers: title bar, thin sides, none at all.
+constexpr core::FrameBorders kFrames[] = {{20, 1, 5, 1}, {37, 0, 0, 0}, {0, 0, 0, 0}, {30, 4, 4, 4}};
+
+bool frameInside(const core::PixelRect& w, const core::FrameBorders& b, const core::PixelRect& u) {
+    return w.x - b.left >= u.x && w.y - b.top >= u.y && w.x + w.width + b.right <= u.x + u.width &&
+           w.y + w.height + b.bottom <= u.y + u.height;
+}
+
+TEST(WindowFit, TheFirstWindowAndItsFrameFitTheUsableAreaWhateverTheFrame) {
+    const core::PixelRect usables[] = {{0, 0, 1366, 728}, {0, 0, 1080, 1880}, {0, 0, 800, 560}, {1920, 24, 1280, 1000}};
+    for (const core::FrameBorders& b : kFrames)
+        for (const core::PixelRect& u : usables) {
+            SCOPED_TRACE(testing::Message() << "frame top " << b.top << ", usable " << u.width << "x" << u.height);
+            const core::PixelRect w = core::fitPortrait(u, b);
+            EXPECT_TRUE(frameInside(w, b, u));
+            EXPECT_NEAR(double(w.width) / w.height, 576.0 / 1024.0, 0.005);
+            const bool heightDecides = w.height + b.top + b.bottom == u.height;
+            EXPECT_TRUE(heightDecides || w.width + b.left + b.right >= u.width - 1) << "no larger window would fit";
+        }
+    // A 1366 x 768 laptop with a 40 px panel and a 20 px title bar: the frame's bottom on the panel's top.
+    const core::PixelRect laptop = core::fitPortrait({0, 0, 1366, 728}, {20, 1, 5, 1});
+    EXPECT_EQ(laptop, (core::PixelRect{485, 20, 395, 703}));
+}
+
+TEST(WindowFit, AKeptWindowStaysWhereItIsUnlessItNoLongerHasRoom) {
+    const core::PixelRect usable{0, 0, 1080, 1880};
+    const core::FrameBorders frame{20, 1, 5, 1};
+    struct Case {
+        const char* what;
+        core::PixelRect kept, expected;
+    };
+    const Case cases[] = {
+        {"fits: untouched", {100, 80, 540, 960}, {100, 80, 540, 960}},
+        {"pushed half off the side: still the player's place", {-200, 300, 540, 960}, {-200, 300, 540, 960}},
+        {"the fullscreen size kept by mistake: shrunk inside, same shape", {0, 0, 1080, 1920}, {1, 20, 1043, 1855}},
+        {"taller than the screen: shrunk and moved up", {300, 600, 600, 2000}, {300, 20, 556, 1855}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const core::PixelRect w = core::fitWithin(c.kept, frame, usable);
+        EXPECT_EQ(w, c.expected) << w.x << "," << w.y << " " << w.width << "x" << w.height;
+        if (c.kept != c.expected) {
+            EXPECT_TRUE(frameInside(w, frame, usable));
+        }
+    }
+}
+
+}  // namespace

@@ -229,6 +229,59 @@ TEST_F(ShadowTest, TheSunsPassListsTheSolidCastersNearTheCamera) {
     EXPECT_EQ(renderer().stats().meshDrawCalls, cameraBatches + 2) << "the shadow batches count as draws";
 }
 
+// Along a sun straight overhead a shadow falls only under its caster: what
+// stands apart from every caster, or beyond the sun's square, is drawn with
+// the programs that never read the picture.
+TEST_F(ShadowTest, OnlyWhatACastersShadowCanReachReadsTheSunsPicture) {
+    world->sceneSettings.sunEuler = {90, 0, 0};
+    addMesh(core::MeshKind::Cube, {0, 0, 10});                   // the caster, shadowing itself
+    addMesh(core::MeshKind::Plane, {0, -1, 10})->castShadows = false;  // the ground under it
+    addMesh(core::MeshKind::Sphere, {5, 0, 14})->castShadows = false;  // apart from it
+    addMesh(core::MeshKind::Capsule, {0, 0, 60});                 // beyond the square
+    world->step();
+    ASSERT_TRUE(renderer().drawList().shadow.enabled);
+    struct Case {
+        core::MeshKind mesh;
+        bool shadowed;
+    };
+    for (const Case& c : {Case{core::MeshKind::Cube, true}, Case{core::MeshKind::Plane, true},
+                          Case{core::MeshKind::Sphere, false}, Case{core::MeshKind::Capsule, false}}) {
+        SCOPED_TRACE(core::enumNames(c.mesh)[size_t(c.mesh)]);
+        int found = 0;
+        for (const core::MeshBatch& b : renderer().drawList().passes.at(0).batches)
+            if (b.mesh == c.mesh) {
+                ++found;
+                EXPECT_EQ(b.shadowed, c.shadowed);
+            }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+// The picture is kept while nothing in it moves (a still menu costs no depth
+// pass); a caster that moves, a new caster or a moving camera draws it again.
+TEST_F(ShadowTest, TheSunsPictureIsDrawnAgainOnlyWhenItWouldChange) {
+    core::MeshRenderer* caster = addMesh(core::MeshKind::Cube, {0, 0, 10});
+    const auto redrawn = [&] {
+        world->step();
+        return renderer().drawList().shadow.redraw;
+    };
+    EXPECT_TRUE(redrawn()) << "the first frame has no picture";
+    EXPECT_FALSE(redrawn());
+    caster->transform().setPosition({0.5f, 0, 10});
+    EXPECT_TRUE(redrawn()) << "a caster moved";
+    EXPECT_FALSE(redrawn());
+    addMesh(core::MeshKind::Sphere, {2, 0, 12});
+    EXPECT_TRUE(redrawn()) << "a caster joined";
+    EXPECT_FALSE(redrawn());
+    core::Camera::main(*world)->transform().setPosition({0, 4, -6});
+    EXPECT_TRUE(redrawn()) << "the square follows the camera";
+    EXPECT_FALSE(redrawn());
+    renderer().shadowQuality = core::ShadowQuality::Blob;
+    world->step();
+    renderer().shadowQuality = core::ShadowQuality::Mapped;
+    EXPECT_TRUE(redrawn()) << "a picture not kept through frames without one";
+}
+
 // Mapped shadows need a sun that shows; at night, or turned down, moving
 // things get a blob each (two discs) and the depth pass is skipped; off is off.
 TEST_F(ShadowTest, AWeakSunOrALowerSettingDrawsBlobsInstead) {

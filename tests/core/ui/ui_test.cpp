@@ -471,7 +471,7 @@ TEST(FontAtlas, GlyphsRasteriseFromTheBundledFont) {
     int covered = 0;
     const core::Picture& p = atlas.picture();
     for (int y = a.y; y < a.y + a.height; ++y)
-        for (int x = a.x; x < a.x + a.width; ++x) covered += p.pixels[(static_cast<size_t>(y) * p.width + x) * 4 + 3] > 128;
+        for (int x = a.x; x < a.x + a.width; ++x) covered += p.pixels[static_cast<size_t>(y) * p.width + x] > 128;
     EXPECT_GT(covered, a.width * a.height / 5) << "the glyph's pixels are in the atlas";
 
     const size_t count = atlas.glyphCount();
