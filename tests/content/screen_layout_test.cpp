@@ -67,6 +67,9 @@ const std::vector<Screen> kScreensToCheck{
     {"Vehicles", "MainMenu", {kPlay, {"Garage/GarageCanvas/EquipmentPanel/vehicle"}}},
     {"VehiclesNext", "MainMenu", {kPlay, {"Garage/GarageCanvas/EquipmentPanel/vehicle"},
                                   {"Garage/GarageCanvas/VehicleSelection/Next"}}},
+    {"VehiclesLast", "MainMenu", {kPlay, {"Garage/GarageCanvas/EquipmentPanel/vehicle"},
+                                  {"Garage/GarageCanvas/VehicleSelection/Next"},
+                                  {"Garage/GarageCanvas/VehicleSelection/Next"}}},
     {"Guns", "MainMenu", {kPlay, {"Garage/GarageCanvas/EquipmentPanel/Gun"}}},
     {"GunsNext", "MainMenu", {kPlay, {"Garage/GarageCanvas/EquipmentPanel/Gun"},
                               {"Garage/GarageCanvas/GunSelection/Next"}}},
@@ -197,6 +200,8 @@ TEST_P(ScreenLayout, NoTextOverlapsAnotherOrLeavesItsBoxAtAnyWindowOrInterfaceSi
     std::filesystem::create_directories(saves);
     testing_support::TestWorld tw({}, (saves / (std::string(screen.name) + "-settings.db")).string());
     keys::setInt(*tw.store, keys::TotalCoins, 123456);
+    // The second entry of each catalog owned (it shows "UnLocked"), the third for sale.
+    keys::setInt(*tw.store, keys::PlayerPurchased, 1, 1);
     core::ScriptedInput input;
     tw->input.setSource(&input);
     ASSERT_TRUE(tw->loadSceneNow(screen.scene));
