@@ -55,7 +55,16 @@ core::GameObject* find(core::World& world, const std::string& path) {
 const Step kPlay{"MenuCanvas/MainPanel/Play"};
 const Step kSettings{"MenuCanvas/MainPanel/Settings"};
 const Step kNextTab{"", core::Key::Tab};
-const Step kWait{};
+// Until the score card has counted up and shows its buttons (and a new best's
+// sticker, which the check then sees resting on the card, not sliding away).
+const Step kScoreCardCounted{"", core::Key::None, [](core::World& world) {
+                                 for (int frame = 0; frame < 60 * 30; ++frame) {
+                                     core::GameObject* buttons =
+                                         find(world, "GameplayRig/HUDCanvas/GameEndPanel/Card/Buttons");
+                                     if (buttons && buttons->activeInHierarchy()) return;
+                                     world.step();
+                                 }
+                             }};
 const Step kRunEnds{"", core::Key::None,
                     [](core::World&) { Tovik_IngameUiControl::Static->lateActiveGameEndMenu(); }};
 
@@ -80,7 +89,7 @@ const std::vector<Screen> kScreensToCheck{
     {"SettingsDisplay", "MainMenu", {kSettings, kNextTab, kNextTab}},
     {"Run", "highWayGameplay", {}},
     {"Pause", "highWayGameplay", {{"GameplayRig/HUDCanvas/HudPanel/TopBar/Pause"}}},
-    {"RunEnd", "highWayGameplay", {kRunEnds, kWait, kWait, kWait, kWait}},
+    {"RunEnd", "highWayGameplay", {kRunEnds, kScoreCardCounted}},
     {"Missions", "MissionsMenu", {}},
     {"BikeMenu", "BikeMenu", {}},
     {"Loading", "LoadingScene", {}},
@@ -198,7 +207,9 @@ TEST_P(ScreenLayout, NoTextOverlapsAnotherOrLeavesItsBoxAtAnyWindowOrInterfaceSi
     // A save kept where players' saves are, so the settings show a path of a real length.
     const std::filesystem::path saves = std::filesystem::path(testing::TempDir()) / "home/player/.local/share/dead-mile";
     std::filesystem::create_directories(saves);
-    testing_support::TestWorld tw({}, (saves / (std::string(screen.name) + "-settings.db")).string());
+    const std::filesystem::path save = saves / (std::string(screen.name) + "-settings.db");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(save.string() + suffix);
+    testing_support::TestWorld tw({}, save.string());
     keys::setInt(*tw.store, keys::TotalCoins, 123456);
     // The second entry of each catalog owned (it shows "UnLocked"), the third for sale.
     keys::setInt(*tw.store, keys::PlayerPurchased, 1, 1);
