@@ -28,12 +28,30 @@ void Transform::setLocalScale(const Vec3& s) {
     markDirty();
 }
 
+namespace {
+
+// translate * rotate * scale, written out without the products of zeros the
+// full 4 × 4 products would add: the same numbers, bar the sign of a zero.
+Mat4 poseMatrix(const Vec3& position, const Quat& rotation, const Vec3& scale) {
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    return {Vec4(r[0] * scale.x, 0), Vec4(r[1] * scale.y, 0), Vec4(r[2] * scale.z, 0), Vec4(position, 1)};
+}
+
+// parent * child for poses (last row 0 0 0 1), the sums in glm's order.
+Mat4 posesProduct(const Mat4& parent, const Mat4& child) {
+    const Vec3 x(parent[0]), y(parent[1]), z(parent[2]);
+    const auto apply = [&](const Vec4& c) { return (x * c.x + y * c.y) + z * c.z; };
+    return {Vec4(apply(child[0]), 0), Vec4(apply(child[1]), 0), Vec4(apply(child[2]), 0),
+            Vec4(apply(child[3]) + Vec3(parent[3]), 1)};
+}
+
+}  // namespace
+
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
+        const Mat4 local = poseMatrix(localPosition_, localRotation_, localScale_);
         if (parent_) {
-            world_ = parent_->localToWorldMatrix() * local;
+            world_ = posesProduct(parent_->localToWorldMatrix(), local);
             worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
         } else {
             world_ = local;

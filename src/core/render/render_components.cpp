@@ -70,15 +70,11 @@ void Light::OnDisable() { world().system<RenderSystem>().remove(*this); }
 
 // ---- MeshRenderer -----------------------------------------------------------
 
-Bounds MeshRenderer::bounds() const {
-    const uint64_t stamp = transform().changeStamp();
-    if (stamp != cachedStamp_ || mesh != cachedMesh_) {
-        const MeshData& data = meshData(mesh);
-        cachedBounds_ = Bounds::fromMinMax(data.boundsMin, data.boundsMax).transformed(transform().localToWorldMatrix());
-        cachedStamp_ = stamp;
-        cachedMesh_ = mesh;
-    }
-    return cachedBounds_;
+void MeshRenderer::refreshBounds(const Transform& t) const {
+    const MeshData& data = meshData(mesh);
+    cachedBounds_ = Bounds::fromMinMax(data.boundsMin, data.boundsMax).transformed(t.localToWorldMatrix());
+    cachedStamp_ = t.changeStamp();
+    cachedMesh_ = mesh;
 }
 
 void MeshRenderer::OnEnable() { world().system<RenderSystem>().add(*this); }

@@ -2,6 +2,7 @@
 // What the renderer draws: cameras, lights, mesh renderers and particle
 // systems. Each registers with the RenderSystem while it is enabled.
 #include "core/objects/component.hpp"
+#include "core/objects/game_object.hpp"
 #include "core/render/meshes.hpp"
 #include "core/objects/reflection.hpp"
 #include "core/render/sprite_batch.hpp"
@@ -90,8 +91,13 @@ public:
     bool castShadows = true;
     TextureId mainTexture = kWhiteTexture;  // set by code, e.g. pressed-button pictures
 
-    // World-space box around the mesh.
-    Bounds bounds() const;
+    // World-space box around the mesh; inline, as every pass asks it of every
+    // renderer and most of them hold still.
+    const Bounds& bounds() const {
+        const Transform& t = gameObject().transform;
+        if (t.changeStamp() != cachedStamp_ || mesh != cachedMesh_) refreshBounds(t);
+        return cachedBounds_;
+    }
     bool isVisible() const { return seen.visible; }
 
     void OnEnable() override;
@@ -102,6 +108,8 @@ public:
     SeenState seen;  // kept by the visibility pass
 
 private:
+    void refreshBounds(const Transform& t) const;
+
     // Most renderers are scenery that never moves: their box is kept until
     // their transform or mesh changes.
     mutable Bounds cachedBounds_;

@@ -49,9 +49,15 @@ class Batcher {
 public:
     void add(MeshKind mesh, TextureId texture, BatchLayer layer, const MeshInstance& instance, bool shadowed = false) {
         const Key key{mesh, texture, layer, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0, shadowed};
+        // Neighbouring renderers mostly share a bucket: try the last one first.
+        if (last_ != kNone && buckets_[last_].key == key) {
+            buckets_[last_].instances.push_back(instance);
+            return;
+        }
         for (uint32_t index : used_)
             if (buckets_[index].key == key) {
                 buckets_[index].instances.push_back(instance);
+                last_ = index;
                 return;
             }
         uint32_t index = 0;
@@ -59,27 +65,28 @@ public:
         if (index == buckets_.size()) buckets_.push_back({key, {}});
         buckets_[index].instances.push_back(instance);
         used_.push_back(index);
+        last_ = index;
     }
     // Opaque instances go near to far, so the depth test spares the far ones'
-    // pixels; blended ones far to near, so they layer correctly.
+    // pixels; blended ones far to near, so they layer correctly. The sort moves
+    // small keys with each distance worked out once, and the instances are
+    // copied out once, in the sorted order.
     void flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
-        auto distance = [&eye](const MeshInstance& i) { return glm::distance2(Vec3(i.model[3]), eye); };
         for (BatchLayer layer : {BatchLayer::Opaque, BatchLayer::Decal, BatchLayer::Glow, BatchLayer::Transparent})
             for (uint32_t index : used_) {
                 Bucket& b = buckets_[index];
                 if (b.key.layer != layer) continue;
                 const bool farFirst = layer == BatchLayer::Transparent;
-                std::sort(b.instances.begin(), b.instances.end(), [&](const MeshInstance& x, const MeshInstance& y) {
-                    return farFirst ? distance(x) > distance(y) : distance(x) < distance(y);
-                });
+                sortKeys(b.instances, eye, farFirst);
                 const bool glow = layer == BatchLayer::Glow;
                 batches.push_back({b.key.mesh, b.key.texture, farFirst, layer == BatchLayer::Decal || glow, glow,
                                    b.key.mirrored, b.key.pointLit, b.key.shadowed,
                                    static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(b.instances.size())});
-                instances.insert(instances.end(), b.instances.begin(), b.instances.end());
+                for (const SortKey& k : keys_) instances.push_back(b.instances[k.index]);
                 b.instances.clear();
             }
         used_.clear();
+        last_ = kNone;
     }
 
 private:
@@ -96,8 +103,24 @@ private:
         Key key;
         std::vector<MeshInstance> instances;
     };
+    struct SortKey {
+        float distance;
+        uint32_t index;
+    };
+    void sortKeys(const std::vector<MeshInstance>& bucket, const Vec3& eye, bool farFirst) {
+        keys_.clear();
+        for (uint32_t i = 0; i < bucket.size(); ++i)
+            keys_.push_back({glm::distance2(Vec3(bucket[i].model[3]), eye), i});
+        if (farFirst)
+            std::sort(keys_.begin(), keys_.end(), [](SortKey x, SortKey y) { return x.distance > y.distance; });
+        else
+            std::sort(keys_.begin(), keys_.end(), [](SortKey x, SortKey y) { return x.distance < y.distance; });
+    }
     std::vector<Bucket> buckets_;
+    std::vector<SortKey> keys_;
     std::vector<uint32_t> used_;  // this pass's buckets, in the order they first appeared
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t last_ = kNone;       // of used_, the one the last instance joined
 };
 
 namespace {
@@ -335,7 +358,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
         const Color& c = r->color;
         const BatchLayer layer = c.a < 1 ? BatchLayer::Transparent : r->decal ? BatchLayer::Decal : BatchLayer::Opaque;
         batcher.add(r->mesh, r->mainTexture, layer,
-                    {r->transform().localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
+                    {r->gameObject().transform.localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
                      r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)},
                     shadows && r->emissive < 1 && shadowReach_.reaches(box));
     }
@@ -389,10 +412,11 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     Batcher& batcher = *batcher_;
     for (const MeshRenderer* r : meshRenderers_.items()) {
         if (!r->castShadows || r->decal || r->color.a < 1 || r->emissive >= 1) continue;
-        const Bounds box = r->bounds();
+        const Bounds& box = r->bounds();
         if (!sunView.intersects(box)) continue;
         shadowReach_.addCaster(box);
-        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, {r->transform().localToWorldMatrix(), Vec4(1), 0, Vec4(-1)});
+        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque,
+                    {r->gameObject().transform.localToWorldMatrix(), Vec4(1), 0, Vec4(-1)});
     }
     const size_t first = list.instances.size();
     batcher.flush(Vec3(0), list.instances, shadow.batches);

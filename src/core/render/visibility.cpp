@@ -31,15 +31,6 @@ Frustum Frustum::fromViewProjection(const Mat4& m) {
     return f;
 }
 
-bool Frustum::intersects(const Bounds& box) const {
-    for (const Vec4& p : planes) {
-        const Vec3 n{p};
-        const float reach = glm::dot(glm::abs(n), box.extents);
-        if (glm::dot(n, box.center) + p.w + reach < 0) return false;
-    }
-    return true;
-}
-
 bool Frustum::contains(const Vec3& point) const {
     for (const Vec4& p : planes)
         if (glm::dot(Vec3(p), point) + p.w < 0) return false;

@@ -33,7 +33,18 @@ struct Frustum {
 
     // From a view-projection matrix with clip depth -w … w.
     static Frustum fromViewProjection(const Mat4& viewProjection);
-    bool intersects(const Bounds& box) const;
+    // Every pass of the draw list asks this of every renderer: inline, on
+    // plain floats, the sums in glm::dot's order.
+    bool intersects(const Bounds& box) const {
+        const Vec3& c = box.center;
+        const Vec3& e = box.extents;
+        for (const Vec4& p : planes) {
+            const float reach = (std::abs(p.x) * e.x + std::abs(p.y) * e.y) + std::abs(p.z) * e.z;
+            const float distance = (p.x * c.x + p.y * c.y) + p.z * c.z;
+            if (distance + p.w + reach < 0) return false;
+        }
+        return true;
+    }
     bool contains(const Vec3& point) const;
 };
 

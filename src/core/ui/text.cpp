@@ -11,7 +11,7 @@ namespace core {
 void Text::paint(UiPainter& painter, const Box& rect, const Color& tint) {
     const TextStyle style{static_cast<float>(fontSize), alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
                           lineSpacing, font};
-    painter.text(text, style, rect, tinted(color, tint));
+    painter.text(text, style, rect, tinted(color, tint), layout_);
 }
 
 void TextMesh::describe(Describe<TextMesh>& d) {

@@ -3,6 +3,7 @@
 // Both are set in the bundled display font; a Text may ask for the plain one.
 #include "core/objects/component.hpp"
 #include "core/math/math.hpp"
+#include "core/ui/text_layout.hpp"
 #include "core/ui/ui_graphic.hpp"
 
 #include <array>
@@ -26,11 +27,6 @@ enum class HorizontalWrapMode { Wrap, Overflow };
 
 constexpr auto enumNames(HorizontalWrapMode) { return std::array<std::string_view, 2>{"Wrap", "Overflow"}; }
 
-// The display face has capitals only; the plain one keeps a path's or an address's case.
-enum class FontFace : uint8_t { Display, Plain };
-
-constexpr auto enumNames(FontFace) { return std::array<std::string_view, 2>{"Display", "Plain"}; }
-
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }  // labels on buttons must not swallow the press
@@ -45,6 +41,9 @@ public:
     void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
 
     static void describe(Describe<Text>& d);
+
+private:
+    TextLayout layout_;
 };
 
 // Text standing in the scene: it reads along the object's +x with +y up and
@@ -62,6 +61,10 @@ public:
     void OnDisable() override;
 
     static void describe(Describe<TextMesh>& d);
+
+private:
+    friend class Ui;
+    TextLayout layout_;
 };
 
 }  // namespace core

@@ -4,7 +4,7 @@
 // rectangles share the atlas, so a canvas of texts and images is one draw call.
 #include "core/net/image.hpp"
 #include "core/math/math.hpp"
-#include "core/ui/text.hpp"
+#include "core/ui/font_face.hpp"
 
 #include <array>
 #include <cstdint>
@@ -16,20 +16,6 @@
 namespace core {
 
 class Log;
-
-struct GlyphInfo {
-    // In atlas pixels; an empty bitmap (a blank) has width 0.
-    int x = 0, y = 0, width = 0, height = 0;
-    float left = 0;  // pen to the bitmap's left edge
-    float top = 0;   // baseline up to the bitmap's top edge
-    float advance = 0;
-};
-
-struct LineMetrics {
-    float ascender = 0;   // above the baseline
-    float descender = 0;  // below the baseline (negative)
-    float lineHeight = 0;
-};
 
 inline constexpr char kFontFile[] = "fonts/BebasNeue-Regular.otf";
 // The display font has capitals only; a path or an address must keep its case.

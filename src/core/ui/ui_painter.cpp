@@ -1,6 +1,7 @@
 #include "core/ui/ui_painter.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 namespace core {
 
@@ -25,17 +26,45 @@ void UiPainter::setSpace(const Affine2& toPlane, const Mat4& planeToWorld, const
     world_ = &out;
 }
 
+namespace {
+
+// std::round, half away from zero, without the library call a glyph's eight
+// coordinates would make; values from 2^23 up are whole already.
+float roundHalfAway(float x) {
+    if (!(std::abs(x) < 8388608.0f)) return x;
+    const float whole = static_cast<float>(static_cast<int32_t>(x));  // towards zero
+    const float rest = x - whole;                                      // exact
+    const float r = rest >= 0.5f ? whole + 1 : rest <= -0.5f ? whole - 1 : whole;
+    return std::copysign(r, x);
+}
+
+}  // namespace
+
 void UiPainter::emit(const Box& b, const Rect& uv, const Color& color, TextureId texture, bool snap) {
-    std::array<Vec2, 4> c;
-    if (!mapCorners(b, c)) return;  // reaching behind the camera
+    const std::array<Vec2, 4> corners{Vec2{b.min.x, b.max.y}, b.max, Vec2{b.max.x, b.min.y}, b.min};
     if (world_) {
-        const auto at = [this](Vec2 p) { return Vec3(planeToWorld_ * Vec4(space_.apply(p), 0, 1)); };
-        world_->quad({at({b.min.x, b.max.y}), at(b.max), at({b.max.x, b.min.y}), at(b.min)}, uv, color, texture);
+        // The scene's quads need the corners in the world; the window only
+        // says whether all of them lie in front of the camera.
+        std::array<Vec3, 4> at;
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const Vec2 q = space_.apply(corners[i]);
+            if (!inFrontOfCamera(q)) return;
+            at[i] = Vec3(planeToWorld_ * Vec4(q, 0, 1));
+        }
+        world_->quad(at, uv, color, texture);
         return;
     }
-    if (snap)
-        for (Vec2& corner : c) corner = glm::round(corner);  // glyphs drawn at their own size stay sharp
+    std::array<Vec2, 4> c;
+    if (!mapCorners(b, c)) return;  // reaching behind the camera
+    if (snap)  // glyphs drawn at their own size stay sharp
+        for (Vec2& corner : c) corner = {roundHalfAway(corner.x), roundHalfAway(corner.y)};
     batch_->quad(c, uv, color, texture);
+}
+
+bool UiPainter::inFrontOfCamera(Vec2 q) const {
+    // The w of planeToClip_ * (q, 0, 1), summed as glm sums it.
+    const float w = (planeToClip_[0].w * q.x + planeToClip_[1].w * q.y) + (planeToClip_[2].w * 0.0f + planeToClip_[3].w);
+    return w > 1e-4f;
 }
 
 Vec2 UiPainter::toWindow(Vec2 p, bool& inFront) const {
@@ -74,63 +103,79 @@ void UiPainter::picture(const Box& box, const Rect& uv, const Color& color, Text
     if (color.a > 0) emit(box, uv, color, texture, false);
 }
 
-void UiPainter::breakLines(std::string_view text, int pixelSize, FontFace face, float maxWidth, bool wrap) {
-    placed_.clear();
-    lines_.clear();
+void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize, FontFace face, float maxWidth,
+                       bool wrap) {
+    std::vector<TextLayout::Placed>& placed = layout.placed;
+    std::vector<TextLayout::Line>& lines = layout.lines;
+    placed.clear();
+    lines.clear();
     size_t lineStart = 0;
     size_t lastSpace = SIZE_MAX;
     float pen = 0;
     const auto endLine = [&](size_t end, float width, size_t next) {
-        lines_.push_back({lineStart, end, width});
+        lines.push_back({lineStart, end, width});
         lineStart = next;
         lastSpace = SIZE_MAX;
     };
     for (size_t i = 0; i < text.size();) {
         const char32_t cp = nextCodepoint(text, i);
         if (cp == '\n') {
-            endLine(placed_.size(), pen, placed_.size());
+            endLine(placed.size(), pen, placed.size());
             pen = 0;
             continue;
         }
         if (cp < 32) continue;
         const GlyphInfo g = font_->glyph(cp, pixelSize, face);
-        if (wrap && pen + g.advance > maxWidth && placed_.size() > lineStart) {
+        if (wrap && pen + g.advance > maxWidth && placed.size() > lineStart) {
             if (cp == ' ') {
-                endLine(placed_.size(), pen, placed_.size());
+                endLine(placed.size(), pen, placed.size());
                 pen = 0;
                 continue;
             }
             if (lastSpace != SIZE_MAX) {
                 // The word in progress moves down whole; the blank before it is dropped.
-                const float cut = lastSpace + 1 < placed_.size() ? placed_[lastSpace + 1].x : pen;
+                const float cut = lastSpace + 1 < placed.size() ? placed[lastSpace + 1].x : pen;
                 const size_t next = lastSpace + 1;
-                endLine(lastSpace, placed_[lastSpace].x, next);
-                for (size_t k = next; k < placed_.size(); ++k) placed_[k].x -= cut;
+                endLine(lastSpace, placed[lastSpace].x, next);
+                for (size_t k = next; k < placed.size(); ++k) placed[k].x -= cut;
                 pen -= cut;
             } else {
-                endLine(placed_.size(), pen, placed_.size());
+                endLine(placed.size(), pen, placed.size());
                 pen = 0;
             }
         }
-        if (cp == ' ') lastSpace = placed_.size();
-        placed_.push_back({g, pen});
+        if (cp == ' ') lastSpace = placed.size();
+        placed.push_back({g, pen});
         pen += g.advance;
     }
-    lines_.push_back({lineStart, placed_.size(), pen});
+    lines.push_back({lineStart, placed.size(), pen});
+    layout.metrics = font_->metrics(pixelSize, face);
+    layout.text = text;
+    layout.pixelSize = pixelSize;
+    layout.face = face;
+    layout.maxWidth = maxWidth;
+    layout.wrap = wrap;
+    // Laying out may add glyphs, so the version is read after.
+    layout.atlasVersion = font_->version();
 }
 
-void UiPainter::text(std::string_view text, const TextStyle& style, const Box& box, const Color& color) {
+void UiPainter::text(std::string_view text, const TextStyle& style, const Box& box, const Color& color,
+                     TextLayout& layout) {
     if (!font_ || !font_->loaded() || text.empty() || color.a <= 0 || style.size <= 0) return;
     const float ppu = pixelsPerUnit(box);
     if (ppu <= 0) return;
     const int pixelSize = FontAtlas::pixelSizeFor(style.size * ppu);
     const float unitsPerPixel = style.size / static_cast<float>(pixelSize);
-    const LineMetrics m = font_->metrics(pixelSize, style.face);
-    breakLines(text, pixelSize, style.face, box.size().x / unitsPerPixel, style.wrap);
+    const float maxWidth = box.size().x / unitsPerPixel;
+    if (!layout.madeFor(text, pixelSize, style.face, maxWidth, style.wrap, font_->version()))
+        layOut(layout, text, pixelSize, style.face, maxWidth, style.wrap);
+    const LineMetrics& m = layout.metrics;
+    const std::vector<TextLayout::Placed>& placed = layout.placed;
+    const std::vector<TextLayout::Line>& lines = layout.lines;
 
     const int column = static_cast<int>(style.alignment) % 3, row = static_cast<int>(style.alignment) / 3;
     const float lineHeight = m.lineHeight * style.lineSpacing;
-    const float blockHeight = (static_cast<float>(lines_.size()) - 1) * lineHeight + m.ascender - m.descender;
+    const float blockHeight = (static_cast<float>(lines.size()) - 1) * lineHeight + m.ascender - m.descender;
     const float blockTop = row == 0   ? box.max.y
                            : row == 1 ? (box.min.y + box.max.y + blockHeight * unitsPerPixel) * 0.5f
                                       : box.min.y + blockHeight * unitsPerPixel;
@@ -138,15 +183,15 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
     if (side.x <= 0) return;
     const bool snap = !projected_ && space_.linear[0][1] == 0 && space_.linear[1][0] == 0;
 
-    for (size_t l = 0; l < lines_.size(); ++l) {
-        const Line& line = lines_[l];
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const TextLayout::Line& line = lines[l];
         const float width = line.width * unitsPerPixel;
         const float x0 = column == 0 ? box.min.x : column == 1 ? (box.min.x + box.max.x - width) * 0.5f : box.max.x - width;
         const float baseline = blockTop - (m.ascender + static_cast<float>(l) * lineHeight) * unitsPerPixel;
         for (size_t k = line.begin; k < line.end; ++k) {
-            const GlyphInfo& g = placed_[k].glyph;
+            const GlyphInfo& g = placed[k].glyph;
             if (g.width == 0) continue;
-            const float left = x0 + (placed_[k].x + g.left) * unitsPerPixel;
+            const float left = x0 + (placed[k].x + g.left) * unitsPerPixel;
             const float top = baseline + g.top * unitsPerPixel;
             const Box quad{{left, top - static_cast<float>(g.height) * unitsPerPixel},
                            {left + static_cast<float>(g.width) * unitsPerPixel, top}};

@@ -6,6 +6,7 @@
 #include "core/render/sprite_batch.hpp"
 #include "core/render/world_sprites.hpp"
 #include "core/ui/text.hpp"
+#include "core/ui/text_layout.hpp"
 #include "core/ui/ui_font.hpp"
 #include "core/ui/ui_layout.hpp"
 
@@ -31,25 +32,22 @@ public:
 
     void fill(const Box& box, const Color& color);
     void picture(const Box& box, const Rect& uv, const Color& color, TextureId texture);
-    void text(std::string_view text, const TextStyle& style, const Box& box, const Color& color);
+    // A text that is drawn every frame passes the layout it keeps, so its
+    // lines are broken again only when it changed.
+    void text(std::string_view text, const TextStyle& style, const Box& box, const Color& color, TextLayout& layout);
+    void text(std::string_view text, const TextStyle& style, const Box& box, const Color& color) {
+        this->text(text, style, box, color, scratch_);
+    }
 
     SpriteBatch& batch() const { return *batch_; }
 
 private:
-    struct Placed {
-        GlyphInfo glyph;
-        float x = 0;  // atlas pixels from the start of its line
-    };
-    struct Line {
-        size_t begin = 0, end = 0;
-        float width = 0;
-    };
-
     bool mapCorners(const Box& box, std::array<Vec2, 4>& out) const;
     void emit(const Box& box, const Rect& uv, const Color& color, TextureId texture, bool snap);
     Vec2 toWindow(Vec2 p, bool& inFront) const;
+    bool inFrontOfCamera(Vec2 planePoint) const;
     float pixelsPerUnit(const Box& box) const;
-    void breakLines(std::string_view text, int pixelSize, FontFace face, float maxWidth, bool wrap);
+    void layOut(TextLayout& layout, std::string_view text, int pixelSize, FontFace face, float maxWidth, bool wrap);
 
     SpriteBatch* batch_ = nullptr;
     FontAtlas* font_ = nullptr;
@@ -59,8 +57,7 @@ private:
     Mat4 planeToClip_{1.0f};
     Mat4 planeToWorld_{1.0f};
     WorldSprites* world_ = nullptr;
-    std::vector<Placed> placed_;
-    std::vector<Line> lines_;
+    TextLayout scratch_;  // for texts that keep no layout of their own
 };
 
 }  // namespace core

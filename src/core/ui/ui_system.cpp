@@ -48,6 +48,21 @@ bool Ui::isRoot(const Canvas& canvas) const {
     return true;
 }
 
+Ui::Role Ui::roleOf(const Component& component) {
+    const uint32_t index = component.classInfo().index;
+    if (index >= roles_.size()) roles_.resize(index + 1, Role::Unknown);
+    Role& role = roles_[index];
+    if (role != Role::Unknown) return role;
+    const Component* c = &component;
+    role = dynamic_cast<const Canvas*>(c)          ? Role::Canvas
+           : dynamic_cast<const RectTransform*>(c) ? Role::RectTransform
+           : dynamic_cast<const CanvasGroup*>(c)   ? Role::CanvasGroup
+           : dynamic_cast<const Button*>(c)        ? Role::Button
+           : dynamic_cast<const Graphic*>(c)       ? Role::Graphic
+                                                   : Role::Other;
+    return role;
+}
+
 void Ui::add(Canvas& canvas) { canvases_.add(canvas); }
 void Ui::remove(Canvas& canvas) { canvases_.remove(canvas); }
 void Ui::add(TextMesh& text) { textMeshes_.add(text); }
@@ -105,15 +120,18 @@ void Ui::visit(GameObject& object, const Node& parent, uint32_t parentIndex, boo
     const CanvasGroup* group = nullptr;
     for (const auto& owned : object.components()) {
         Component* c = owned.get();
-        if (auto* nested = dynamic_cast<Canvas*>(c); nested && !isRoot && !nested->enabled()) {
+        const Role role = roleOf(*c);
+        if (role == Role::Other) continue;
+        if (role == Role::Canvas && !isRoot && !c->enabled()) {
             items_.resize(firstItem);  // a switched-off canvas hides its whole subtree
             return;
         }
-        if (auto* r = dynamic_cast<RectTransform*>(c)) rt = rt ? rt : r;
+        if (role == Role::RectTransform && !rt) rt = static_cast<const RectTransform*>(c);
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c)) group = group ? group : g;
-        else if (auto* b = dynamic_cast<Button*>(c)) node.button = node.button ? node.button : b;
-        else if (auto* graphic = dynamic_cast<Graphic*>(c)) {
+        if (role == Role::CanvasGroup && !group) group = static_cast<const CanvasGroup*>(c);
+        else if (role == Role::Button && !node.button) node.button = static_cast<Button*>(c);
+        else if (role == Role::Graphic) {
+            auto* graphic = static_cast<Graphic*>(c);
             items_.push_back({graphic, index});
             if (!node.tinted) node.tinted = graphic;
         }
@@ -284,12 +302,12 @@ void Ui::drawPass(const Pass& pass, const Camera* camera) {
 
 void Ui::drawTextMeshes(const Camera& main) {
     RenderSystem& render = world_.system<RenderSystem>();
-    for (const TextMesh* t : textMeshes_.items()) {
+    for (TextMesh* t : textMeshes_.items()) {
         const Camera* own = t->camera.get();
         const Camera& camera = own && own->isActiveAndEnabled() ? *own : main;
         painter_.setSpace(Affine2{}, t->transform().localToWorldMatrix(), camera.viewProjectionMatrix(),
                           render.worldSprites(camera));
-        painter_.text(t->text, {t->characterSize * 10, t->anchor, false, 1}, Box{}, t->color);
+        painter_.text(t->text, {t->characterSize * 10, t->anchor, false, 1}, Box{}, t->color, t->layout_);
     }
 }
 

@@ -113,6 +113,11 @@ private:
         uint32_t firstNode = 0, endNode = 0;
     };
 
+    // What a component class is to the walk; found with casts the first time
+    // a class is met, then read by the class's index.
+    enum class Role : uint8_t { Unknown, Other, Canvas, RectTransform, CanvasGroup, Button, Graphic };
+    Role roleOf(const Component& component);
+
     Vec2 screenSize() const;
     void collect(const Mat4* viewProjection);
     bool isRoot(const Canvas& canvas) const;
@@ -137,6 +142,7 @@ private:
     void drawTextMeshes(const Camera& camera);
 
     World& world_;
+    std::vector<Role> roles_;  // by ClassInfo::index
     Registry<Canvas> canvases_;
     Registry<TextMesh> textMeshes_;
     std::unique_ptr<FontAtlas> font_;

@@ -186,6 +186,63 @@ TEST_F(RenderTest, MirroredClosedMeshesBatchApart) {
     }
 }
 
+// Within a batch the opaque instances come near to far and the blended ones
+// far to near, each instance whole (its colour still beside its matrix).
+TEST_F(RenderTest, InstancesOfABatchComeInDistanceOrder) {
+    addCamera();
+    const float depths[] = {30, 4, 17, 9, 25, 12, 6, 21, 15, 40, 2.5f, 33};
+    for (float z : depths) {
+        addMesh(core::MeshKind::Cube, {0, 0, z}, {z / 100, 0, 0, 1});
+        addMesh(core::MeshKind::Sphere, {0, 0, z}, {z / 100, 0, 0, 0.5f});
+    }
+    world->step();
+    const core::DrawList& list = renderer().drawList();
+    const auto& batches = list.passes.at(0).batches;
+    ASSERT_EQ(batches.size(), 2u);
+    for (const core::MeshBatch& b : batches) {
+        SCOPED_TRACE(b.transparent ? "blended" : "opaque");
+        ASSERT_EQ(b.instanceCount, std::size(depths));
+        float previous = b.transparent ? 1e9f : -1;
+        for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i) {
+            const core::MeshInstance& instance = list.instances[i];
+            const float z = instance.model[3].z;
+            EXPECT_TRUE(b.transparent ? z < previous : z > previous) << z << " after " << previous;
+            EXPECT_FLOAT_EQ(instance.color.r, z / 100);
+            EXPECT_FLOAT_EQ(instance.color.a, b.transparent ? 0.5f : 1);
+            previous = z;
+        }
+    }
+}
+
+// Bounds are kept while nothing moves; moving the object, its parent or
+// changing the mesh gives fresh ones, and the camera's culling follows.
+TEST_F(RenderTest, KeptBoundsFollowWhatMovesThem) {
+    addCamera();
+    core::GameObject* carrier = world->createObject("Carrier");
+    core::MeshRenderer* r = addMesh(core::MeshKind::Cube, {0, 0, 10});
+    r->transform().setParent(&carrier->transform);
+    const auto drawn = [&] {
+        world->step();
+        return renderer().stats().instances;
+    };
+    EXPECT_EQ(drawn(), 1);
+    EXPECT_NEAR(r->bounds().center.z, 10, 1e-4f);
+
+    r->transform().setPosition({0, 0, -10});
+    EXPECT_NEAR(r->bounds().center.z, -10, 1e-4f);
+    EXPECT_EQ(drawn(), 0) << "moved behind the camera";
+
+    carrier->transform.setPosition({0, 0, 20});
+    EXPECT_NEAR(r->bounds().center.z, 10, 1e-4f) << "carried along by its parent";
+    EXPECT_EQ(drawn(), 1);
+
+    EXPECT_NEAR(r->bounds().extents.y, 0.5f, 1e-4f);
+    r->mesh = core::MeshKind::Capsule;
+    EXPECT_NEAR(r->bounds().extents.y, 1, 1e-4f) << "a new mesh, a new box";
+    carrier->transform.setLocalScale({1, 3, 1});
+    EXPECT_NEAR(r->bounds().extents.y, 3, 1e-4f);
+}
+
 class ShadowTest : public RenderTest {
 protected:
     ShadowTest() {

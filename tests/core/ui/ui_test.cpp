@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -487,23 +488,34 @@ TEST(FontAtlas, GlyphsRasteriseFromTheBundledFont) {
     EXPECT_TRUE(capture->contains("Font: cannot read \"/nonexistent/font.otf\""));
 }
 
-TEST(TextLayout, WrapsAtBlanksAndAlignsInItsBox) {
-    core::Log log;
-    core::FontAtlas atlas(log);
-    ASSERT_TRUE(atlas.load(DM_ASSET_DIR "/" + std::string(core::kFontFile)));
-    core::SpriteBatch batch;
-    const core::TextureId texture = batch.createTexture(atlas.picture());
-    core::UiPainter painter;
-    painter.setTarget(batch, &atlas, texture);
-    painter.setSpace(core::canvasToWindow(1, 1000));
-
-    const auto quadsOf = [&](std::string_view text, core::TextAnchor anchor, bool wrap, float width) {
+// A painter on a batch of its own, in a space of window pixels 1000 high.
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(atlas.load(DM_ASSET_DIR "/" + std::string(core::kFontFile)));
+        painter.setTarget(batch, &atlas, batch.createTexture(atlas.picture()));
+        painter.setSpace(core::canvasToWindow(1, 1000));
+    }
+    // The vertices of one text drawn alone.
+    std::vector<core::SpriteVertex> drawn(const std::function<void()>& paint) {
         batch.clear();
-        painter.text(text, {40, anchor, wrap, 1}, {{100, 500}, {100 + width, 700}}, {1, 1, 1, 1});
+        paint();
         std::vector<core::SpriteVertex> v;
         std::vector<core::SpriteDraw> d;
         batch.build(v, d);
         return v;
+    }
+
+    core::Log log;
+    core::FontAtlas atlas{log};
+    core::SpriteBatch batch;
+    core::UiPainter painter;
+};
+
+TEST_F(TextLayoutTest, WrapsAtBlanksAndAlignsInItsBox) {
+
+    const auto quadsOf = [&](std::string_view text, core::TextAnchor anchor, bool wrap, float width) {
+        return drawn([&] { painter.text(text, {40, anchor, wrap, 1}, {{100, 500}, {100 + width, 700}}, {1, 1, 1, 1}); });
     };
     const auto bounds = [](const std::vector<core::SpriteVertex>& v) {
         Vec2 lo(1e9f), hi(-1e9f);
@@ -527,6 +539,77 @@ TEST(TextLayout, WrapsAtBlanksAndAlignsInItsBox) {
     EXPECT_NEAR(right.second.y, 500, 12) << "lower alignment sits on the box's bottom (window y 500)";
     const auto middle = bounds(quadsOf("HI", core::TextAnchor::MiddleCenter, false, 300));
     EXPECT_NEAR((middle.first.x + middle.second.x) * 0.5f, 250, 3);
+}
+
+// A layout kept from the last frame is made again when the string, the size,
+// the face or the width it wraps in changes: each step draws what a fresh
+// layout draws.
+TEST_F(TextLayoutTest, AKeptLayoutFollowsTheTextTheSizeAndTheBox) {
+    ASSERT_TRUE(atlas.load(DM_ASSET_DIR "/" + std::string(core::kPlainFontFile), core::FontFace::Plain));
+    struct Step {
+        const char* what;
+        std::string_view text;
+        float size;
+        float width;
+        core::FontFace face = core::FontFace::Display;
+    };
+    const Step steps[] = {{"first", "HELLO WORLD", 40, 400},     {"same again", "HELLO WORLD", 40, 400},
+                          {"new text", "GAME OVER", 40, 400},    {"longer text", "GAME OVER AGAIN", 40, 400},
+                          {"smaller", "GAME OVER AGAIN", 20, 400}, {"narrower box", "GAME OVER AGAIN", 20, 90},
+                          {"wider box", "GAME OVER AGAIN", 20, 600},
+                          {"plain face", "GAME OVER AGAIN", 20, 600, core::FontFace::Plain}};
+    core::TextLayout kept;
+    const auto quads = [&](const Step& step, core::TextLayout& layout) {
+        return drawn([&] {
+            painter.text(step.text, {step.size, core::TextAnchor::UpperLeft, true, 1, step.face},
+                         {{100, 500}, {100 + step.width, 700}}, {1, 1, 1, 1}, layout);
+        });
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        core::TextLayout once;
+        const std::vector<core::SpriteVertex> fresh = quads(step, once);
+        const std::vector<core::SpriteVertex> fromKept = quads(step, kept);
+        ASSERT_EQ(fromKept.size(), fresh.size());
+        ASSERT_FALSE(fresh.empty());
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(fromKept[i].position, fresh[i].position) << "vertex " << i;
+            EXPECT_EQ(fromKept[i].uv, fresh[i].uv) << "vertex " << i;
+        }
+    }
+}
+
+// The components keep their layouts: a text or a 3D text changed in play
+// draws its new string at once.
+TEST_F(UiTest, TextsChangedInPlayDrawTheirNewLayout) {
+    auto* root = canvas("Canvas");
+    auto* label = element("Label", root, {0, 0}, {600, 200});
+    auto* text = label->AddComponent<core::Text>();
+    text->text = "HELLO WORLD";
+    text->fontSize = 40;
+    const auto drawn = [&] {
+        world->step();
+        return core::spriteBatch(*world).quadCount();
+    };
+    EXPECT_EQ(drawn(), 10);
+    text->text = "GO";
+    EXPECT_EQ(drawn(), 2);
+    text->text = "GAME OVER AGAIN";
+    EXPECT_EQ(drawn(), 13);
+
+    auto* camera = world->createObject("Camera");
+    camera->AddComponent<core::Camera>();
+    auto* sign = world->createObject("Sign");
+    sign->transform.setPosition({0, 0, 10});
+    auto* mesh = sign->AddComponent<core::TextMesh>();
+    mesh->text = "EXIT";
+    const auto signQuads = [&] {
+        world->step();
+        return world->system<core::RenderSystem>().drawList().passes.at(0).sprites.vertices.size() / 6;
+    };
+    EXPECT_EQ(signQuads(), 4u);
+    mesh->text = "NO EXIT";
+    EXPECT_EQ(signQuads(), 6u);
 }
 
 TEST_F(UiTest, TwoHundredTextsAndImagesDrawInOneCall) {

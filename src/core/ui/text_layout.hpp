@@ -1,0 +1,44 @@
+#pragma once
+// A text's glyphs broken into lines at one pixel size and width. The text
+// that shows it keeps it from frame to frame, so it is made again only when
+// the string, the size, the width it wraps in or the font's atlas changed.
+#include "core/ui/font_face.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+struct TextLayout {
+    struct Placed {
+        GlyphInfo glyph;
+        float x = 0;  // atlas pixels from the start of its line
+    };
+    struct Line {
+        size_t begin = 0, end = 0;
+        float width = 0;
+    };
+
+    std::vector<Placed> placed;
+    std::vector<Line> lines;
+    LineMetrics metrics;
+
+    // What it was made for; a pixel size of 0 means never made.
+    std::string text;
+    int pixelSize = 0;
+    FontFace face = FontFace::Display;
+    float maxWidth = 0;
+    bool wrap = false;
+    uint64_t atlasVersion = 0;
+
+    bool madeFor(std::string_view s, int size, FontFace f, float width, bool wraps, uint64_t version) const {
+        // Without wrapping the width changes nothing.
+        return pixelSize == size && face == f && wrap == wraps && (!wraps || maxWidth == width) &&
+               atlasVersion == version && text == s;
+    }
+};
+
+}  // namespace core
