@@ -6,11 +6,13 @@
 #include "core/platform/window.hpp"
 #include "core/render/renderer.hpp"
 #include "core/store/settings_store.hpp"
+#include "core/ui/ui_canvas.hpp"
 #include "core/ui/ui_image.hpp"
 #include "core/ui/ui_rect_transform.hpp"
 #include "core/ui/ui_system.hpp"
 #include "options/apply_options.hpp"
 #include "options/controls_card.hpp"
+#include "options/row_scroll.hpp"
 #include "persistence/keys.hpp"
 
 #include <fmt/format.h>
@@ -81,6 +83,16 @@ core::Text* label(core::World& world, core::GameObject& parent, std::string text
     t->color = kTextColour;
     t->horizontalOverflow = core::HorizontalWrapMode::Overflow;
     return t;
+}
+
+// The share of a row its label takes: what the value beside it leaves.
+float labelShare(RowKind kind) {
+    switch (kind) {
+        case RowKind::Slider: return 0.5f;
+        case RowKind::Binding: return 0.44f;
+        case RowKind::Defaults: return 0.66f;
+        default: return 0.72f;
+    }
 }
 
 const core::GameObject* parentOf(const core::GameObject& object) {
@@ -162,13 +174,15 @@ void SettingsScreen::buildTabs() {
     }
 }
 
-SettingsScreen::RowView SettingsScreen::buildRow(const Row& row, float top) {
+SettingsScreen::RowView SettingsScreen::buildRow(const Row& row) {
     RowView view;
+    // Placed, and shown or not, by placeRows.
     core::GameObject* object = makeRect(world(), *rows.get(), std::string(row.label), {0, 1}, {1, 1},
-                                        {0, -top - kRowHeight / 2}, {0, kRowHeight});
+                                        {0, 0}, {0, kRowHeight});
     view.object = object;
     view.background = paint(*object, kRowColour);
-    label(world(), *object, std::string(row.label), core::TextAnchor::MiddleLeft, {0, 0}, {0.5f, 1});
+    const float labelEnd = labelShare(row.kind);
+    label(world(), *object, std::string(row.label), core::TextAnchor::MiddleLeft, {0, 0}, {labelEnd, 1});
     switch (row.kind) {
         case RowKind::Slider: {
             core::GameObject* track = makeRect(world(), *object, "Track", {0.5f, 0.35f}, {0.82f, 0.65f}, {0, 0}, {0, 0});
@@ -181,16 +195,16 @@ SettingsScreen::RowView SettingsScreen::buildRow(const Row& row, float top) {
             break;
         }
         case RowKind::Binding: {
-            core::GameObject* keyCell = makeRect(world(), *object, "Key", {0.5f, 0.08f}, {0.74f, 0.92f}, {0, 0}, {0, 0});
+            core::GameObject* keyCell = makeRect(world(), *object, "Key", {labelEnd, 0.08f}, {0.69f, 0.92f}, {0, 0}, {0, 0});
             view.cells[0] = paint(*keyCell, kCellColour);
             view.value = label(world(), *keyCell, "", core::TextAnchor::MiddleCenter);
-            core::GameObject* padCell = makeRect(world(), *object, "Pad", {0.76f, 0.08f}, {1, 0.92f}, {0, 0}, {0, 0});
+            core::GameObject* padCell = makeRect(world(), *object, "Pad", {0.71f, 0.08f}, {1, 0.92f}, {0, 0}, {0, 0});
             view.cells[1] = paint(*padCell, kCellColour);
             view.padCell = padCell;
             view.padValue = label(world(), *padCell, "", core::TextAnchor::MiddleCenter);
             break;
         }
-        default: view.value = label(world(), *object, "", core::TextAnchor::MiddleRight, {0.5f, 0}, {1, 1}); break;
+        default: view.value = label(world(), *object, "", core::TextAnchor::MiddleRight, {labelEnd, 0}, {1, 1}); break;
     }
     return view;
 }
@@ -200,12 +214,9 @@ void SettingsScreen::showTab(Tab tab) {
     for (RowView& view : views_)
         if (core::GameObject* object = view.object.get()) world().Destroy(object);
     views_.clear();
+    scroll_ = 0;
     if (!rows.get()) return;
-    float top = 0;
-    for (const Row& row : rowsOf(tab)) {
-        views_.push_back(buildRow(row, top));
-        top += kRowHeight + kRowGap;
-    }
+    for (const Row& row : rowsOf(tab)) views_.push_back(buildRow(row));
     focus_ = std::min(focus_, views_.size() + 1);
     cell_ = 0;
     refresh();
@@ -213,7 +224,32 @@ void SettingsScreen::showTab(Tab tab) {
 
 // ---- Showing -------------------------------------------------------------------
 
+// The rows that fit under the tabs show, scrolled so the focused one is among them.
+void SettingsScreen::placeRows() {
+    const RowList list{views_.size(), kRowHeight, kRowHeight + kRowGap, rowsViewport()};
+    if (focus_ >= 1 && focus_ <= views_.size()) scroll_ = scrollToShow(list, scroll_, focus_ - 1, revealNeighbours_);
+    else scroll_ = clampScroll(list, scroll_);
+    for (size_t i = 0; i < views_.size(); ++i) {
+        core::GameObject* object = views_[i].object.get();
+        if (!object) continue;
+        if (auto* rect = object->GetComponent<core::RectTransform>())
+            rect->anchoredPosition.y = scroll_ - static_cast<float>(i) * list.pitch;  // the row's top: its pivot
+        const bool shown = rowShown(list, scroll_, i);
+        if (object->activeSelf() != shown) object->SetActive(shown);
+    }
+}
+
+// The rows' height in canvas units as the window and the interface size leave it.
+float SettingsScreen::rowsViewport() {
+    core::Ui& ui = world().system<core::Ui>();
+    const auto* canvas = gameObject().GetComponent<core::Canvas>();
+    const auto corners = rows.get() && canvas ? ui.screenCorners(*rows.get()) : std::nullopt;
+    if (!corners) return 0;
+    return ((*corners)[2].y - (*corners)[0].y) / ui.scaleFactor(*canvas);
+}
+
 void SettingsScreen::refresh() {
+    placeRows();
     if (const core::Window* window = world().system<core::RenderSystem>().window())
         state_.vsyncGiven = window->vsyncGiven();
     const std::span<const Row> table = rowsOf(tab_);
@@ -281,6 +317,7 @@ void SettingsScreen::moveFocus(int delta) {
     const int last = static_cast<int>(views_.size()) + 1;
     focus_ = static_cast<size_t>(std::clamp(static_cast<int>(focus_) + delta, 0, last));
     cell_ = 0;
+    revealNeighbours_ = true;
 }
 
 void SettingsScreen::adjustFocused(int direction) {
@@ -357,6 +394,7 @@ void SettingsScreen::handlePointer() {
         if (!index) continue;
         focus_ = *index + 1;
         cell_ = cell;
+        revealNeighbours_ = e.type == core::InputEvent::Type::PointerDown;
         if (e.type != core::InputEvent::Type::PointerDown) continue;
         const Row& row = rowsOf(tab_)[*index];
         if (row.kind == RowKind::Slider) dragging_ = *index;

@@ -61,8 +61,10 @@ private:
 
     void showTab(Tab tab);
     void buildTabs();
-    RowView buildRow(const Row& row, float top);
+    RowView buildRow(const Row& row);
     void refresh();
+    void placeRows();
+    float rowsViewport();
     void handleKeys();
     void handlePointer();
     void handleCapture();
@@ -81,6 +83,10 @@ private:
     // 0 is the tab bar, 1 … rows the rows, rows + 1 the back button.
     size_t focus_ = 1;
     int cell_ = 0;  // bindings: 0 the key, 1 the gamepad button
+    // How far the rows are scrolled up, in canvas units; a focus moved by a
+    // key or a press also shows the rows beside it, one under a resting pointer does not.
+    float scroll_ = 0;
+    bool revealNeighbours_ = true;
     std::optional<Capture> capture_;
     std::optional<size_t> dragging_;
     bool unsaved_ = false;

@@ -5,6 +5,8 @@
 #include "core/objects/assets.hpp"
 #include "core/objects/load_context.hpp"
 #include "core/ui/text.hpp"
+#include "core/ui/ui_image.hpp"
+#include "core/ui/ui_system.hpp"
 #include "options/game_options.hpp"
 #include "options/settings_screen.hpp"
 #include "support/test_world.hpp"
@@ -73,10 +75,58 @@ TEST(SettingsScreen, ChangesTakeEffectAtOnceRefuseAHeldKeyAndAreKeptOnLeaving) {
     EXPECT_EQ(kept.bindings.bound(options::Action::Nitrous, options::Device::Keyboard), Key::N);
 }
 
-}  // namespace
-
-namespace {
-
+// At the largest interface size the controls' rows outgrow the screen: they
+// scroll, only whole rows above the footer show, and the focused row is always
+// one of them, walking down to the last and back up.
+TEST(SettingsScreen, AtTheLargestInterfaceSizeTheRowsScrollAndTheFocusedRowStaysInView) {
+    OpenScreen s;
+    core::Ui& ui = s.tw->system<core::Ui>();
+    ui.uiScale = 1.5f;
+    s.press(Key::Tab);
+    core::GameObject* rows = nullptr;
+    core::GameObject* back = nullptr;
+    for (auto* screen : s.tw->FindObjectsOfType<options::SettingsScreen>()) {
+        rows = screen->rows.get();
+        back = screen->back.get();
+    }
+    ASSERT_TRUE(rows && back);
+    const auto area = ui.screenCorners(*rows);
+    const auto footer = ui.screenCorners(*back);
+    ASSERT_TRUE(area && footer);
+    const auto shownRows = [&] {
+        std::vector<core::GameObject*> shown;
+        for (core::Transform* row : rows->transform.children())
+            if (row->gameObject().activeSelf() && !row->gameObject().isDestroying()) shown.push_back(&row->gameObject());
+        return shown;
+    };
+    ASSERT_LT(shownRows().size(), rows->transform.children().size()) << "the rows do not all fit: some wait below";
+    const auto expectWhole = [&](const std::string& when) {
+        for (core::GameObject* row : shownRows()) {
+            const auto c = ui.screenCorners(*row);
+            ASSERT_TRUE(c) << when;
+            EXPECT_GE((*c)[0].y, (*area)[0].y - 1) << row->name << " above the rows' area, " << when;
+            EXPECT_LE((*c)[2].y, (*area)[2].y + 1) << row->name << " under the footer, " << when;
+        }
+    };
+    const auto focusedRowShown = [&] {
+        for (core::GameObject* row : shownRows())
+            if (auto* image = row->GetComponent<core::Image>(); image && image->color.a > 0.3f) return true;
+        return false;
+    };
+    const size_t count = options::rowsOf(options::Tab::Controls).size();
+    for (size_t i = 1; i < count; ++i) {
+        s.press(Key::DownArrow);
+        expectWhole("going down to row " + std::to_string(i));
+        EXPECT_TRUE(focusedRowShown()) << "row " << i << " has the focus off screen";
+    }
+    EXPECT_FALSE(shownRows().empty());
+    EXPECT_EQ(shownRows().back()->name, "Default keys and buttons") << "the last row is reached";
+    for (size_t i = count - 1; i-- > 0;) {
+        s.press(Key::UpArrow);
+        EXPECT_TRUE(focusedRowShown()) << "row " << i << " has the focus off screen on the way up";
+    }
+    EXPECT_EQ(shownRows().front()->name, "Steering");
+}
 // The vertical sync row shows what the driver gave, which is not always the wish.
 TEST(SettingsRows, VerticalSyncShowsWhatTheDriverGave) {
     const options::Row* vsync = nullptr;

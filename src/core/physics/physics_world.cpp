@@ -46,7 +46,13 @@ bool PhysicsWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btB
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools take 4096 contact manifolds and pair algorithms
+    // (some 4 MB) up front; a run meets far fewer at once, and any beyond a
+    // pool come from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // Triggers and scenery moved by code each step would otherwise query the

@@ -51,7 +51,13 @@ void ShadowReach::clear(const Mat4& lightViewProjection) {
 
 ShadowReach::Cells ShadowReach::cellsUnder(const Bounds& box) const {
     const Bounds seen = box.transformed(lightViewProjection_);
-    const auto cell = [](float clip) { return static_cast<int>(std::floor((clip * 0.5f + 0.5f) * kCells)); };
+    // std::floor without the library call; what lies two cells or more outside
+    // the map is clamped to it below anyway.
+    const auto cell = [](float clip) {
+        const float at = std::clamp((clip * 0.5f + 0.5f) * kCells, -2.0f, kCells + 2.0f);
+        const int whole = static_cast<int>(at);
+        return at < static_cast<float>(whole) ? whole - 1 : whole;
+    };
     const Vec3 lo = seen.min(), hi = seen.max();
     Cells c{std::max(cell(lo.x) - 1, 0), std::max(cell(lo.y) - 1, 0), std::min(cell(hi.x) + 1, kCells - 1),
             std::min(cell(hi.y) + 1, kCells - 1)};

@@ -7,14 +7,6 @@
 
 namespace core {
 
-Bounds Bounds::transformed(const Mat4& m) const {
-    const Vec3 c = Vec3(m * Vec4(center, 1));
-    // Each world axis gets the absolute sum of the rotated, scaled half sizes.
-    Vec3 e{0};
-    for (int column = 0; column < 3; ++column) e += glm::abs(Vec3(m[column]) * extents[column]);
-    return {c, e};
-}
-
 void Bounds::encapsulate(const Bounds& other) { *this = fromMinMax(glm::min(min(), other.min()), glm::max(max(), other.max())); }
 
 Frustum Frustum::fromViewProjection(const Mat4& m) {

@@ -21,8 +21,18 @@ struct Bounds {
     Vec3 min() const { return center - extents; }
     Vec3 max() const { return center + extents; }
     static Bounds fromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
-    // The box around this local box after `transform` (rotation and scale included).
-    Bounds transformed(const Mat4& transform) const;
+    // The box around this local box after `m` (rotation and scale included):
+    // m * (center, 1), and each axis the absolute sum of the turned half
+    // sizes, summed in glm's order; inline, as the passes ask it per renderer.
+    Bounds transformed(const Mat4& m) const {
+        Bounds out;
+        for (int i = 0; i < 3; ++i) {
+            out.center[i] = (m[0][i] * center.x + m[1][i] * center.y) + (m[2][i] * center.z + m[3][i]);
+            out.extents[i] =
+                (std::abs(m[0][i] * extents.x) + std::abs(m[1][i] * extents.y)) + std::abs(m[2][i] * extents.z);
+        }
+        return out;
+    }
     void encapsulate(const Bounds& other);
 };
 
