@@ -6,6 +6,7 @@
 #include "core/render/renderer.hpp"
 #include "core/ui/ui_system.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 DM_REGISTER_COMPONENT(PictureStand);
@@ -16,7 +17,47 @@ namespace {
 // cuts into it while it turns.
 constexpr float kBackdropDepth = 1.0f;
 
+// Headings tried when fitting a turning model, and the share of the frame its
+// widest sampled pose may take: between two samples 30 degrees apart a box
+// grows by under 4 %, which the rest of the frame absorbs.
+constexpr int kFitHeadings = 12;
+constexpr float kFitShare = 0.94f;
+
+// How far past the frame's half size the model reaches from the frame's
+// centre, as a share: above 1 it pokes out.
+float reachOf(const core::GameObject& model, const core::Camera& camera, core::Vec2 centre, core::Vec2 half) {
+    float reach = 0;
+    for (const core::MeshRenderer* r : model.GetComponentsInChildren<core::MeshRenderer>()) {
+        const core::Vec3 lo = r->bounds().min(), hi = r->bounds().max();
+        for (int corner = 0; corner < 8; ++corner) {
+            const core::Vec3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+            const core::Vec2 offset = glm::abs(core::Vec2(camera.worldToScreenPoint(p)) - centre);
+            reach = std::max(reach, std::max(offset.x / half.x, offset.y / half.y));
+        }
+    }
+    return reach;
+}
+
 }  // namespace
+
+float PictureStand::fittedScale(core::GameObject& shown, const core::Camera& camera, const core::Vec3& place,
+                                float widthScale, core::Vec2 centre, core::Vec2 half) const {
+    const core::Quat facing = camera.transform().rotation();
+    float scale = widthScale;
+    // Perspective makes the reach grow a little faster than the scale: a
+    // second pass settles it.
+    for (int pass = 0; pass < 2; ++pass) {
+        shown.transform.setLocalScale(core::Vec3(scale));
+        float reach = 0;
+        for (int i = 0; i < kFitHeadings; ++i) {
+            shown.transform.setPositionAndRotation(place, facing * core::euler({pitch, 360.0f * i / kFitHeadings, 0}));
+            reach = std::max(reach, reachOf(shown, camera, centre, half));
+        }
+        if (reach <= kFitShare) break;
+        scale *= kFitShare / reach;
+    }
+    return scale;
+}
 
 void PictureStand::LateUpdate() {
     const core::GameObject* element = frame.get();
@@ -40,10 +81,18 @@ void PictureStand::LateUpdate() {
     heading += spinSpeed * world().time.deltaTime;
     if (core::GameObject* shown = model.get()) {
         const float depth = distance;
-        shown->transform.setPositionAndRotation(eye.position() + ray * (depth / along),
-                                                eye.rotation() * core::euler({pitch, heading, 0}));
-        const float scale = widthPixels * perPixel * depth / modelSize;
-        shown->transform.setLocalScale(core::Vec3(scale));
+        const core::Vec3 place = eye.position() + ray * (depth / along);
+        // Sized by its width, then shrunk where a short frame would leave its
+        // roof or nose outside at some turn; fitted again when the frame changes.
+        const core::Vec2 frameSize{widthPixels, heightPixels};
+        if (frameSize != fittedFrame_ || place != fittedPlace_) {
+            const float widthScale = widthPixels * perPixel * depth / modelSize;
+            fittedScale_ = fittedScale(*shown, *camera, place, widthScale, centre, frameSize * 0.5f);
+            fittedFrame_ = frameSize;
+            fittedPlace_ = place;
+        }
+        shown->transform.setPositionAndRotation(place, eye.rotation() * core::euler({pitch, heading, 0}));
+        shown->transform.setLocalScale(core::Vec3(fittedScale_));
     }
     if (core::GameObject* plate = backdrop.get()) {
         const float depth = distance + kBackdropDepth;

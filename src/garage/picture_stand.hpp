@@ -6,6 +6,7 @@
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/object.hpp"
+#include "core/render/render_components.hpp"
 
 class PictureStand : public core::Behaviour {
 public:
@@ -21,4 +22,12 @@ public:
     void LateUpdate() override;
 
     static void describe(core::Describe<PictureStand>& d);
+
+private:
+    float fittedScale(core::GameObject& shown, const core::Camera& camera, const core::Vec3& place, float widthScale,
+                      core::Vec2 centre, core::Vec2 half) const;
+
+    core::Vec2 fittedFrame_{0};
+    core::Vec3 fittedPlace_{0};
+    float fittedScale_ = 1;
 };

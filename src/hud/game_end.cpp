@@ -2,11 +2,13 @@
 
 #include "core/store/settings_store.hpp"
 #include "core/objects/world.hpp"
+#include "core/ui/ui_rect_transform.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "hud/round_half_even.hpp"
 #include "persistence/keys.hpp"
 #include "run/scene_refs.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -118,10 +120,14 @@ void GameEnd::ChangeDistance(int newDistance) { setText(finalDistance, newDistan
 
 // ---- BestDistanceUIMover
 
+// The slide runs in the element's anchored position, so the sticker keeps to
+// its place on the card whatever the canvas's scale or the window's shape.
 void BestDistanceUIMover::Start() {
     thisTransform = &gameObject();
-    targetToReach = transform().position();
-    if (QuickSlideOnEnable) transform().translate(quickSlideDistance, core::Space::Self);
+    auto* rect = gameObject().GetComponent<core::RectTransform>();
+    if (!rect) return;
+    targetToReach = core::Vec3(rect->anchoredPosition, 0);
+    if (QuickSlideOnEnable) rect->anchoredPosition += core::Vec2(quickSlideDistance);
     invoke("Delay", move_delay_time);
 }
 
@@ -129,13 +135,15 @@ void BestDistanceUIMover::Delay() { isDelay = true; }
 
 void BestDistanceUIMover::Update() {
     core::GameObject* element = thisTransform.get();
-    if (!isDelay || !element) return;
-    core::Transform& moved = element->transform;
+    core::RectTransform* rect = element ? element->GetComponent<core::RectTransform>() : nullptr;
+    if (!isDelay || !rect) return;
     const float dt = world().time.deltaTime;
+    const core::Vec2 target(targetToReach);
     // The curve gives the share of the way left per 60 Hz frame.
-    moved.setPosition(core::lerp(moved.position(), targetToReach, core::tunedShare(curve.evaluate(incrementStep), dt)));
+    const float share = std::clamp(core::tunedShare(curve.evaluate(incrementStep), dt), 0.0f, 1.0f);
+    rect->anchoredPosition += (target - rect->anchoredPosition) * share;
     incrementStep += speed * dt;
-    if (glm::distance(moved.position(), targetToReach) < kArrivedWithin && doOnce) {
+    if (glm::distance(rect->anchoredPosition, target) < kArrivedWithin && doOnce) {
         doOnce = false;
         invoke("lateHide", kHoldSeconds);
     }
@@ -144,7 +152,7 @@ void BestDistanceUIMover::Update() {
 void BestDistanceUIMover::lateHide() {
     core::GameObject* element = thisTransform.get();
     if (!element) return;
-    targetToReach = element->transform.position() + kSlideOut;
+    targetToReach += kSlideOut;
     world().Destroy(element, kGoneAfterSeconds);
     incrementStep = 0;
 }

@@ -64,13 +64,13 @@ class BestDistanceUIMover : public core::Behaviour {
 public:
     core::AnimationCurve curve;
     float speed = 1;
-    core::Vec3 targetToReach{0};
+    core::Vec3 targetToReach{0};  // the anchored position it rests at
     float move_delay_time = 0;
     float incrementStep = 0;
     // The element moved; a transform is reached through its object.
     core::Ref<core::GameObject> thisTransform;
     bool QuickSlideOnEnable = true;
-    core::Vec3 quickSlideDistance{-200, 0, 0};
+    core::Vec3 quickSlideDistance{-200, 0, 0};  // canvas units
     bool isDelay = false;
     bool doOnce = true;
 

@@ -4,7 +4,10 @@
 // it show through a panel meant to hide it.
 #include "core/objects/game_object.hpp"
 #include "core/ui/ui_button.hpp"
+#include "core/render/render_components.hpp"
 #include "core/ui/ui_image.hpp"
+#include "garage/picture_stand.hpp"
+#include "hud/game_end.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "persistence/keys.hpp"
 #include "support/screen_layout.hpp"
@@ -14,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,8 +69,11 @@ const Step kScoreCardCounted{"", core::Key::None, [](core::World& world) {
                                      world.step();
                                  }
                              }};
-const Step kRunEnds{"", core::Key::None,
-                    [](core::World&) { Tovik_IngameUiControl::Static->lateActiveGameEndMenu(); }};
+// Further than the save's best, so the card shows its "NEW BEST!" sticker.
+const Step kRunEnds{"", core::Key::None, [](core::World&) {
+                        Tovik_IngameUiControl::Static->inGameDistance = 500;
+                        Tovik_IngameUiControl::Static->lateActiveGameEndMenu();
+                    }};
 
 const std::vector<Screen> kScreensToCheck{
     {"Consent", "PrivacyPolicy", {}},
@@ -200,6 +207,59 @@ std::vector<std::string> layoutFaults(core::World& world) {
     return faults;
 }
 
+// A display model as the main camera draws it: the window box around its meshes' corners.
+std::optional<WindowRect> drawnRect(core::World& world, const core::GameObject& model) {
+    const core::Camera* camera = core::Camera::main(world);
+    if (!camera) return std::nullopt;
+    std::optional<WindowRect> drawn;
+    for (const core::MeshRenderer* r : model.GetComponentsInChildren<core::MeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const core::Vec3 lo = r->bounds().min(), hi = r->bounds().max();
+        for (int corner = 0; corner < 8; ++corner) {
+            const core::Vec2 p(camera->worldToScreenPoint(
+                {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z}));
+            if (!drawn) drawn = WindowRect{p, p};
+            drawn->min = glm::min(drawn->min, p);
+            drawn->max = glm::max(drawn->max, p);
+        }
+    }
+    return drawn;
+}
+
+// What is drawn on a card stays on it: a garage picture's turning model in its
+// frame, a sliding sticker at rest on the card it was stuck to.
+std::vector<std::string> cardFaults(core::World& world) {
+    std::vector<std::string> faults;
+    for (PictureStand* stand : testing_support::everyComponent<PictureStand>(world)) {
+        const core::GameObject* frame = stand->frame.get();
+        const core::GameObject* model = stand->model.get();
+        if (!stand->isActiveAndEnabled() || !frame || !model) continue;
+        const auto frameRect = testing_support::windowRect(world, *frame);
+        const auto drawn = drawnRect(world, *model);
+        if (frameRect && drawn && !drawn->within(*frameRect, 2))
+            faults.push_back(testing_support::pathOf(*model) + " " + describe(*drawn) + " pokes out of its frame " +
+                             describe(*frameRect));
+    }
+    for (BestDistanceUIMover* sticker : testing_support::everyComponent<BestDistanceUIMover>(world)) {
+        const core::Transform* card = sticker->transform().parent();
+        if (!sticker->isActiveAndEnabled() || !card) continue;
+        // Tilted: the box around all four of its corners.
+        const auto corners = world.system<core::Ui>().screenCorners(sticker->gameObject());
+        std::optional<WindowRect> rect;
+        if (corners)
+            for (const core::Vec2& c : *corners) {
+                if (!rect) rect = WindowRect{c, c};
+                rect->min = glm::min(rect->min, c);
+                rect->max = glm::max(rect->max, c);
+            }
+        const auto cardRect = testing_support::windowRect(world, card->gameObject());
+        if (rect && cardRect && !rect->within(*cardRect, 0))
+            faults.push_back(testing_support::pathOf(sticker->gameObject()) + " " + describe(*rect) + " rests off its card " +
+                             describe(*cardRect));
+    }
+    return faults;
+}
+
 class ScreenLayout : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ScreenLayout, NoTextOverlapsAnotherOrLeavesItsBoxAtAnyWindowOrInterfaceSize) {
@@ -231,6 +291,7 @@ TEST_P(ScreenLayout, NoTextOverlapsAnotherOrLeavesItsBoxAtAnyWindowOrInterfaceSi
         testing_support::useScreen(*tw, size);
         tw->step();
         for (const std::string& fault : layoutFaults(*tw)) ADD_FAILURE() << screen.name << " at " << describe(size) << ": " << fault;
+        for (const std::string& fault : cardFaults(*tw)) ADD_FAILURE() << screen.name << " at " << describe(size) << ": " << fault;
     }
     tw->input.setSource(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "hud/game_end.hpp"
 
 #include "core/objects/report.hpp"
+#include "core/ui/ui_rect_transform.hpp"
 #include "hud_scene.hpp"
 #include "persistence/keys.hpp"
 #include "support/power_cut_disk.hpp"
@@ -237,7 +238,8 @@ TEST(ScoreCard, LeavingBeforeThePanelShowsBanksNothing) {
 TEST(BestDistanceMover, SlidesInHoldsSlidesOutAndGoes) {
     testing_support::TestWorld tw;
     core::GameObject* element = tw->createObject("NewBest");
-    element->transform.setPosition({300, 100, 0});
+    auto* rect = element->AddComponent<core::RectTransform>();
+    rect->anchoredPosition = {300, 100};
     auto* mover = element->AddComponent<BestDistanceUIMover>();
     mover->curve = core::AnimationCurve::linear(0, 0.05f, 1, 1);
     mover->move_delay_time = 1;
@@ -245,17 +247,17 @@ TEST(BestDistanceMover, SlidesInHoldsSlidesOutAndGoes) {
 
     tw->step();
     EXPECT_EQ(mover->targetToReach, core::Vec3(300, 100, 0));
-    EXPECT_EQ(element->transform.position(), core::Vec3(100, 100, 0)) << "displaced by quickSlideDistance";
+    EXPECT_EQ(rect->anchoredPosition, core::Vec2(100, 100)) << "displaced by quickSlideDistance";
     tw->stepSeconds(0.9);
-    EXPECT_EQ(element->transform.position(), core::Vec3(100, 100, 0)) << "waits move_delay_time";
+    EXPECT_EQ(rect->anchoredPosition, core::Vec2(100, 100)) << "waits move_delay_time";
 
     tw->stepSeconds(1.5);
-    EXPECT_LT(glm::distance(element->transform.position(), core::Vec3(300, 100, 0)), 0.1f);
+    EXPECT_LT(glm::distance(rect->anchoredPosition, core::Vec2(300, 100)), 0.1f);
     EXPECT_FALSE(mover->doOnce);
     EXPECT_TRUE(mover->isInvoking("lateHide"));
 
     tw->stepSeconds(3);
-    EXPECT_GT(element->transform.position().x, 300) << "sliding out to the right";
+    EXPECT_GT(rect->anchoredPosition.x, 300) << "sliding out to the right";
     tw->stepSeconds(5.1);
     EXPECT_FALSE(handle) << "destroyed 5 s after the slide-out began";
 }
