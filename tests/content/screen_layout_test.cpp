@@ -35,7 +35,7 @@ const std::vector<ScreenSize> kScreens{{{576, 1024}, 1},    {{1080, 1920}, 1},  
 struct Step {
     std::string press;
     core::Key key = core::Key::None;
-    std::function<void(core::World&)> call;
+    std::function<void(core::World&)> call = {};
 };
 
 struct Screen {
