@@ -104,13 +104,13 @@ const std::vector<Screen> kScreensToCheck{
 
 struct Shown {
     core::GameObject* object = nullptr;
-    WindowRect rect;
+    WindowRect rect = {};
     float alpha = 1;
     int order = 0;   // the canvas's sorting order
     size_t rank = 0; // drawing order within the world's objects
     bool fills = true;  // paints its whole rectangle
     core::Text* text = nullptr;
-    WindowRect ink;
+    WindowRect ink = {};
 };
 
 bool fillsItsRect(const core::Graphic& g) {
