@@ -91,6 +91,7 @@ struct SettingsStore::Impl {
     double now = 0;
     double nextAttempt = 0;
     std::vector<std::string> notices;
+    std::vector<RunRow> runs;
 };
 
 bool SettingsStore::Impl::start(std::string& why) {
@@ -552,6 +553,14 @@ void SettingsStore::raiseFloat(std::string_view key, float value, const FloatBou
 }
 
 void SettingsStore::deleteAll() { impl_->write({ChangeOp::EraseAll, {}, {}, 0, {}, {}}); }
+
+void SettingsStore::addRun(RunRow row) {
+    auto& runs = impl_->runs;
+    runs.push_back(std::move(row));
+    if (runs.size() > static_cast<size_t>(kMaxRuns)) runs.erase(runs.begin(), runs.end() - kMaxRuns);
+}
+
+std::vector<RunRow> SettingsStore::runs() const { return impl_->runs; }
 
 void SettingsStore::retryPending(double seconds) { impl_->retry(seconds); }
 

@@ -13,6 +13,8 @@
 // read it, with the queued and open-scope writes on top. Counters change
 // through addInt(), which adds to the value stored in the file inside the write
 // transaction, so another process writing the same file loses nothing.
+#include "core/store/run_row.hpp"
+
 #include <climits>
 #include <memory>
 #include <string>
@@ -113,6 +115,13 @@ public:
     // Keeps the larger of the stored value and `value` (a best distance).
     void raiseFloat(std::string_view key, float value, const FloatBounds& bounds = {});
     void deleteAll();
+
+    // Keeps a finished run; inside a transaction scope it lands with the
+    // scope's other writes. The oldest rows go past kMaxRuns.
+    void addRun(RunRow row);
+    // The runs kept, oldest first, the ones not landed yet included.
+    std::vector<RunRow> runs() const;
+    static constexpr int kMaxRuns = 10000;
 
     // Lands the queued writes (reaching the file first when it could not be
     // opened) if the file takes them now, without waiting on it; while it
