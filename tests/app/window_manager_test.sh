@@ -43,6 +43,17 @@ settled() {
   echo "$now"
 }
 game_window() { xdotool search --sync --onlyvisible --name '^Dead Mile$' | head -1; }
+# Starts the game with these arguments; `pid` and `w` name it and its window.
+start_game() {
+  "$game" "$@" >/dev/null 2>&1 &
+  pid=$!
+  w=$(game_window)
+}
+# Closes the window as the player would; the game's exit status is returned.
+close_game() {
+  wmctrl -i -c "$w"
+  wait "$pid"
+}
 workarea() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | awk '{print $1, $2, $3, $4}'; }
 stored_place() {
   sqlite3 "$1" "SELECT group_concat(value, ' ') FROM (SELECT value FROM kv WHERE key IN
@@ -89,31 +100,23 @@ EOF
 stays_put() {
   local store="$work/stays.db" area first moved again
   area=$(workarea)
-  "$game" --store "$store" --seconds 120 >/dev/null 2>&1 &
-  local pid=$!
-  local w; w=$(game_window)
+  start_game --store "$store" --seconds 120
   first=$(settled "$w")
   inside "$first" "$area" || fail "the first window $first is not inside the usable area $area"
   wmctrl -i -r "$w" -e 0,100,80,-1,-1
   moved=$(settled "$w")
-  wmctrl -i -c "$w"
-  wait "$pid" || fail "closing the window did not end the game cleanly"
+  close_game || fail "closing the window did not end the game cleanly"
   [ "$(stored_place "$store")" = "$moved" ] || fail "stored $(stored_place "$store"), the window was at $moved"
-  "$game" --store "$store" --seconds 120 >/dev/null 2>&1 &
-  pid=$!
-  w=$(game_window)
+  start_game --store "$store" --seconds 120
   again=$(settled "$w")
   [ "$again" = "$moved" ] || fail "left at $moved, opened again at $again"
-  wmctrl -i -c "$w"
-  wait "$pid"
+  close_game
 }
 
 fullscreen_round_trip() {
   local store="$work/full.db" area before after picture
   area=$(workarea)
-  "$game" --store "$store" --seconds 120 >/dev/null 2>&1 &
-  local pid=$!
-  local w; w=$(game_window)
+  start_game --store "$store" --seconds 120
   before=$(settled "$w")
   xdotool key --window "$w" F11
   wait_for 100 fullscreen_is "$w" yes || fail "F11 did not go fullscreen"
@@ -123,22 +126,18 @@ fullscreen_round_trip() {
   after=$(settled "$w")
   [ "$after" = "$before" ] || fail "before fullscreen $before, after $after"
   inside "$after" "$area" || fail "after fullscreen $after is not inside the usable area $area"
-  wmctrl -i -c "$w"
-  wait "$pid"
+  close_game
   [ "$(stored_place "$store")" = "$before" ] || fail "stored $(stored_place "$store") after fullscreen, not $before"
   # The picture is drawn at the window's size after the round trip.
-  "$game" --store :memory: --window-size 500x700 --seconds 120 --capture "$work/after.png" >/dev/null 2>&1 &
-  pid=$!
-  w=$(game_window)
-  before=$(settled "$w")
+  start_game --store :memory: --window-size 500x700 --seconds 120 --capture "$work/after.png"
+  settled "$w" >/dev/null
   xdotool key --window "$w" F11
   wait_for 100 fullscreen_is "$w" yes
   settled "$w" >/dev/null
   xdotool key --window "$w" F11
   wait_for 100 fullscreen_is "$w" no
   after=$(settled "$w")
-  wmctrl -i -c "$w"
-  wait "$pid"
+  close_game
   picture=$(png_size "$work/after.png")
   local ww wh
   read -r _ _ ww wh <<<"$after"
@@ -146,9 +145,7 @@ fullscreen_round_trip() {
 }
 
 identity() {
-  "$game" --store :memory: --seconds 120 >/dev/null 2>&1 &
-  local pid=$!
-  local w; w=$(game_window)
+  start_game --store :memory: --seconds 120
   local class wanted
   class=$(xprop -id "$w" WM_CLASS | sed 's/.*, "//; s/"$//')
   wanted=$(sed -n 's/^StartupWMClass=//p' "$source_dir/packaging/com.deadmile.game.desktop")
@@ -160,8 +157,7 @@ identity() {
   # The icon comes once the game's data is read, a moment after the window shows.
   wait_for 100 bash -c "xprop -id '$w' _NET_WM_ICON | grep -q 'Icon ($size)'" ||
     fail "the window does not carry the game's $size icon"
-  wmctrl -i -c "$w"
-  wait "$pid"
+  close_game
 }
 
 autoplay_ends_cleanly() {  # how: close|term
@@ -178,7 +174,7 @@ autoplay_ends_cleanly() {  # how: close|term
 }
 
 {
-  declare -f wait_for geometry settled game_window workarea stored_place inside png_size fullscreen_is fail
+  declare -f wait_for geometry settled game_window start_game close_game workarea stored_place inside png_size fullscreen_is fail
   declare -f stays_put fullscreen_round_trip identity autoplay_ends_cleanly
   echo "failures=0 work='$work' game='$game' source_dir='$source_dir'"
   echo "export ASAN_OPTIONS=detect_leaks=0"
