@@ -41,10 +41,6 @@ const core::Color kTrackColour{1, 1, 1, 0.15f};
 const core::Color kFillColour{0.95f, 0.72f, 0.28f, 1};
 const core::Color kTextColour{0.96f, 0.94f, 0.88f, 1};
 
-constexpr std::array kUpKeys{core::Key::UpArrow, core::Key::W, core::Key::PadDpadUp};
-constexpr std::array kDownKeys{core::Key::DownArrow, core::Key::S, core::Key::PadDpadDown};
-constexpr std::array kLeftKeys{core::Key::LeftArrow, core::Key::A, core::Key::PadDpadLeft};
-constexpr std::array kRightKeys{core::Key::RightArrow, core::Key::D, core::Key::PadDpadRight};
 constexpr std::array kActivateKeys{core::Key::Return, core::Key::Space, core::Key::PadA};
 // Acted on when released, as the panels underneath do, so the release never reaches them.
 constexpr std::array kBackKeys{core::Key::Escape, core::Key::PadB, core::Key::PadBack};
@@ -306,10 +302,16 @@ void SettingsScreen::handleKeys() {
         return;
     }
     if (input.getKeyDown(core::Key::Tab)) showTab(static_cast<Tab>((static_cast<size_t>(tab_) + 1) % kTabNames.size()));
-    if (anyDown(input, kUpKeys)) moveFocus(-1);
-    if (anyDown(input, kDownKeys)) moveFocus(+1);
-    if (anyDown(input, kLeftKeys)) adjustFocused(-1);
-    if (anyDown(input, kRightKeys)) adjustFocused(+1);
+    using core::MenuDirection;
+    if (input.menuStep(MenuDirection::Up) || input.getKeyDown(core::Key::W)) moveFocus(-1);
+    if (input.menuStep(MenuDirection::Down) || input.getKeyDown(core::Key::S)) moveFocus(+1);
+    // A held direction runs a slider along; a toggle or a tab changes once a push.
+    const bool runsOn = focus_ >= 1 && focus_ <= views_.size() && rowsOf(tab_)[focus_ - 1].kind == RowKind::Slider;
+    const auto sideways = [&](MenuDirection direction) {
+        return runsOn ? input.menuStep(direction) : input.menuPress(direction);
+    };
+    if (sideways(MenuDirection::Left) || input.getKeyDown(core::Key::A)) adjustFocused(-1);
+    if (sideways(MenuDirection::Right) || input.getKeyDown(core::Key::D)) adjustFocused(+1);
     if (anyDown(input, kActivateKeys)) activateFocused();
 }
 
