@@ -34,6 +34,14 @@ struct TextLayout {
     bool wrap = false;
     uint64_t atlasVersion = 0;
 
+    // The size asked for, in pixels, and the frames since it last changed; a
+    // size that changes again before it has held kSettleFrames is moving (a
+    // zoom, a 3D sign coming closer).
+    static constexpr int kSettleFrames = 6;
+    float askedPixels = 0;
+    int framesHeld = kSettleFrames;
+    bool moving = false;
+
     bool madeFor(std::string_view s, int size, FontFace f, float width, bool wraps, uint64_t version) const {
         // Without wrapping the width changes nothing.
         return pixelSize == size && face == f && wrap == wraps && (!wraps || maxWidth == width) &&

@@ -62,6 +62,12 @@ int FontAtlas::pixelSizeFor(float pixels) {
     return (p + 8) / 16 * 16;
 }
 
+int FontAtlas::movingPixelSizeFor(float pixels) {
+    static constexpr std::array<int, 11> kSteps{8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256};
+    const int exact = pixelSizeFor(pixels);
+    return *std::lower_bound(kSteps.begin(), kSteps.end() - 1, exact);
+}
+
 void FontAtlas::reset(int side) {
     picture_.format = PixelFormat::Alpha8;
     picture_.width = picture_.height = side;

@@ -36,6 +36,10 @@ public:
     // Glyphs are rasterised at a few sizes only, so a text that grows frame by
     // frame (a punch tween) reuses glyphs instead of filling the atlas.
     static int pixelSizeFor(float pixels);
+    // While a text's size moves every few frames, its glyphs come from a few
+    // coarse sizes at or above it, drawn smaller: a zoom from 6 to 80 pixels
+    // would otherwise rasterise some thirty sizes and double the atlas.
+    static int movingPixelSizeFor(float pixels);
 
     // Metrics in pixels at `pixelSize` (one of pixelSizeFor's sizes).
     GlyphInfo glyph(char32_t codepoint, int pixelSize, FontFace face = FontFace::Display);

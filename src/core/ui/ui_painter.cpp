@@ -159,12 +159,29 @@ void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize,
     layout.atlasVersion = font_->version();
 }
 
+namespace {
+
+int drawnPixelSize(TextLayout& layout, float pixels) {
+    if (pixels != layout.askedPixels) {
+        if (layout.askedPixels != 0) {
+            layout.moving = layout.framesHeld < TextLayout::kSettleFrames;
+            layout.framesHeld = 0;
+        }
+        layout.askedPixels = pixels;
+    } else if (layout.framesHeld < TextLayout::kSettleFrames && ++layout.framesHeld == TextLayout::kSettleFrames) {
+        layout.moving = false;
+    }
+    return layout.moving ? FontAtlas::movingPixelSizeFor(pixels) : FontAtlas::pixelSizeFor(pixels);
+}
+
+}  // namespace
+
 void UiPainter::text(std::string_view text, const TextStyle& style, const Box& box, const Color& color,
                      TextLayout& layout) {
     if (!font_ || !font_->loaded() || text.empty() || color.a <= 0 || style.size <= 0) return;
     const float ppu = pixelsPerUnit(box);
     if (ppu <= 0) return;
-    const int pixelSize = FontAtlas::pixelSizeFor(style.size * ppu);
+    const int pixelSize = drawnPixelSize(layout, style.size * ppu);
     const float unitsPerPixel = style.size / static_cast<float>(pixelSize);
     const float maxWidth = box.size().x / unitsPerPixel;
     if (!layout.madeFor(text, pixelSize, style.face, maxWidth, style.wrap, font_->version()))

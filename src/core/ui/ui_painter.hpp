@@ -36,6 +36,8 @@ public:
     // lines are broken again only when it changed.
     void text(std::string_view text, const TextStyle& style, const Box& box, const Color& color, TextLayout& layout);
     void text(std::string_view text, const TextStyle& style, const Box& box, const Color& color) {
+        // The scratch layout serves texts of every size, so it keeps no size history.
+        scratch_.askedPixels = 0;
         this->text(text, style, box, color, scratch_);
     }
 

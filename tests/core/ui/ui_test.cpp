@@ -579,6 +579,46 @@ TEST_F(TextLayoutTest, AKeptLayoutFollowsTheTextTheSizeAndTheBox) {
     }
 }
 
+// A text zoomed from 6 to 80 pixels over a second fills the atlas with a few
+// coarse sizes, not one per pixel, still shows at the size it is asked for,
+// and once it holds still draws exactly what a fresh layout draws.
+TEST_F(TextLayoutTest, AZoomingTextUsesFewSizesAndSettlesSharp) {
+    const auto quads = [&](float size, core::TextLayout& layout) {
+        return drawn([&] {
+            painter.text("0123456789", {size, core::TextAnchor::UpperLeft, false, 1}, {{100, 500}, {900, 700}},
+                         {1, 1, 1, 1}, layout);
+        });
+    };
+    const auto height = [](const std::vector<core::SpriteVertex>& v) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& x : v) {
+            lo = std::min(lo, x.position.y);
+            hi = std::max(hi, x.position.y);
+        }
+        return hi - lo;
+    };
+    core::TextLayout kept;
+    std::vector<std::pair<float, float>> zoom;  // size, drawn height
+    for (float size = 6; size < 80; size += 0.5f) zoom.emplace_back(size, height(quads(size, kept)));
+    // Before: 30 sizes of ten digits.
+    EXPECT_LE(atlas.glyphCount(), 10u * 14) << "the zoom rasterised a size per pixel";
+    for (const auto& [size, drawnHeight] : zoom) {
+        core::TextLayout fresh;
+        const float asked = height(quads(size, fresh));
+        EXPECT_NEAR(drawnHeight, asked, std::max(2.0f, asked * 0.1f)) << "drawn at the size asked for, " << size;
+    }
+
+    std::vector<core::SpriteVertex> settled;
+    for (int frame = 0; frame <= core::TextLayout::kSettleFrames; ++frame) settled = quads(80, kept);
+    core::TextLayout fresh;
+    const std::vector<core::SpriteVertex> exact = quads(80, fresh);
+    ASSERT_EQ(settled.size(), exact.size());
+    for (size_t i = 0; i < exact.size(); ++i) {
+        EXPECT_EQ(settled[i].position, exact[i].position) << "vertex " << i;
+        EXPECT_EQ(settled[i].uv, exact[i].uv) << "vertex " << i;
+    }
+}
+
 // The components keep their layouts: a text or a 3D text changed in play
 // draws its new string at once.
 TEST_F(UiTest, TextsChangedInPlayDrawTheirNewLayout) {
