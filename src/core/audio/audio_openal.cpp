@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <array>
@@ -104,7 +105,10 @@ std::unique_ptr<AudioBackend> openOpenAlAudio(std::string& why) {
         why = "no sound device";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // The mix is ours, so one stereo source is all the context needs; by default
+    // it readies 256 voices with their sends.
+    const ALCint attributes[] = {ALC_MONO_SOURCES, 0, ALC_STEREO_SOURCES, 1, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         why = "the sound device gives no context";
         if (context) alcDestroyContext(context);
