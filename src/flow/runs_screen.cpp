@@ -12,6 +12,7 @@
 #include "core/ui/ui_system.hpp"
 #include "flow/menu_sounds.hpp"
 #include "flow/run_chart.hpp"
+#include "options/overlay_screen.hpp"
 #include "options/row_scroll.hpp"
 
 #include <fmt/format.h>
@@ -28,6 +29,8 @@ bool core::FieldCodec<flow::RoadName>::read(const Json& j, flow::RoadName& out, 
 
 namespace flow {
 
+using namespace options;
+
 DM_REGISTER_COMPONENT(RunsScreen);
 DM_REGISTER_COMPONENT(RunsOpener);
 
@@ -43,31 +46,6 @@ const core::Color kTextColour{0.96f, 0.94f, 0.88f, 1};
 const core::Color kQuietColour{0.74f, 0.71f, 0.64f, 1};
 const core::Color kDistanceColour{0.95f, 0.76f, 0.31f, 1};
 
-constexpr std::array kUpKeys{core::Key::UpArrow, core::Key::W, core::Key::PadDpadUp};
-constexpr std::array kDownKeys{core::Key::DownArrow, core::Key::S, core::Key::PadDpadDown};
-constexpr std::array kPageUpKeys{core::Key::LeftArrow, core::Key::A, core::Key::PadDpadLeft};
-constexpr std::array kPageDownKeys{core::Key::RightArrow, core::Key::D, core::Key::PadDpadRight};
-constexpr std::array kActivateKeys{core::Key::Return, core::Key::Space, core::Key::PadA};
-// Acted on when released, as the panels underneath do, so the release never reaches them.
-constexpr std::array kCloseKeys{core::Key::Escape, core::Key::PadB, core::Key::PadBack};
-
-template <size_t N>
-bool anyDown(const core::Input& input, const std::array<core::Key, N>& keys) {
-    return std::any_of(keys.begin(), keys.end(), [&](core::Key k) { return input.getKeyDown(k); });
-}
-
-core::GameObject* makeRect(core::World& world, core::GameObject& parent, std::string name, core::Vec2 anchorMin,
-                           core::Vec2 anchorMax, core::Vec2 pivot, core::Vec2 position, core::Vec2 size) {
-    core::GameObject* object = world.createObject(std::move(name), &parent.transform);
-    auto* rect = object->AddComponent<core::RectTransform>();
-    rect->anchorMin = anchorMin;
-    rect->anchorMax = anchorMax;
-    rect->pivot = pivot;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return object;
-}
-
 // A line of a row: a band across it, `top` canvas units down from its top.
 core::Text* rowText(core::World& world, core::GameObject& row, std::string name, float top, float height, int size,
                     core::TextAnchor alignment, const core::Color& colour) {
@@ -78,21 +56,6 @@ core::Text* rowText(core::World& world, core::GameObject& row, std::string name,
     text->color = colour;
     text->horizontalOverflow = core::HorizontalWrapMode::Overflow;
     return text;
-}
-
-void setText(const core::Ref<core::Text>& text, const std::string& value) {
-    if (core::Text* t = text.get(); t && t->text != value) t->text = value;
-}
-
-const core::GameObject* parentOf(const core::GameObject& object) {
-    const core::Transform* parent = object.transform.parent();
-    return parent ? &parent->gameObject() : nullptr;
-}
-
-bool within(const core::GameObject* hit, const core::GameObject* element) {
-    for (const core::GameObject* o = hit; o && element; o = parentOf(*o))
-        if (o == element) return true;
-    return false;
 }
 
 void setAlpha(const core::Ref<core::GameObject>& object, float alpha) {
@@ -237,14 +200,7 @@ void RunsScreen::placeRows() {
     setAlpha(back, focus_ == order_.size() + 1 ? 1.0f : 0.75f);
 }
 
-// The rows' height in canvas units as the window and the interface size leave it.
-float RunsScreen::rowsViewport() {
-    core::Ui& ui = world().system<core::Ui>();
-    const auto* canvas = gameObject().GetComponent<core::Canvas>();
-    const auto corners = rows.get() && canvas ? ui.screenCorners(*rows.get()) : std::nullopt;
-    if (!corners) return 0;
-    return ((*corners)[2].y - (*corners)[0].y) / ui.scaleFactor(*canvas);
-}
+float RunsScreen::rowsViewport() { return options::shownHeight(world(), gameObject(), rows); }
 
 // ---- Frame ---------------------------------------------------------------------
 
@@ -257,7 +213,7 @@ void RunsScreen::Update() {
 
 void RunsScreen::handleKeys() {
     const core::Input& input = world().input;
-    if (std::any_of(kCloseKeys.begin(), kCloseKeys.end(), [&](core::Key k) { return input.getKeyUp(k); })) {
+    if (anyUp(input, kCloseKeys)) {
         Close();
         return;
     }
@@ -265,8 +221,8 @@ void RunsScreen::handleKeys() {
     if (anyDown(input, kUpKeys)) moveFocus(-1);
     if (anyDown(input, kDownKeys)) moveFocus(+1);
     // The side arrows turn a page, staying among the rows.
-    if (onRow() && anyDown(input, kPageUpKeys)) focus_ = static_cast<size_t>(std::max<int>(1, static_cast<int>(focus_) - kPage));
-    if (onRow() && anyDown(input, kPageDownKeys)) focus_ = std::min(order_.size(), focus_ + kPage);
+    if (onRow() && anyDown(input, kLeftKeys)) focus_ = static_cast<size_t>(std::max<int>(1, static_cast<int>(focus_) - kPage));
+    if (onRow() && anyDown(input, kRightKeys)) focus_ = std::min(order_.size(), focus_ + kPage);
     if (anyDown(input, kActivateKeys)) activateFocused();
 }
 
