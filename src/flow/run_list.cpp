@@ -42,9 +42,14 @@ std::string localTime(std::int64_t unixSeconds) {
 }
 
 std::string grouped(long long value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return value < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(value);
+    const size_t sign = value < 0 ? 1 : 0;
+    std::string out = digits.substr(0, sign);
+    for (size_t i = sign; i < digits.size(); ++i) {
+        if (i > sign && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 }  // namespace
