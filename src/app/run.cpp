@@ -150,6 +150,7 @@ bool attachInputSources(const Options& options, core::Window* window, core::Worl
         if (!world.system<core::RenderSystem>().attachWindow(*window)) return false;
         sources.live = std::make_unique<core::SdlInput>(*window);
         sources.live->useTuning(world.input.tuning);
+        world.input.rumble.setMotors(sources.live.get());
         world.input.setSource(sources.live.get());
         world.setClock(&sources.realClock);
     }

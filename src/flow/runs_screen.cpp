@@ -218,11 +218,15 @@ void RunsScreen::handleKeys() {
         return;
     }
     if (input.getKeyDown(core::Key::Tab)) ToggleOrder();
-    if (anyDown(input, kUpKeys)) moveFocus(-1);
-    if (anyDown(input, kDownKeys)) moveFocus(+1);
+    // A held direction runs on through the list, as in the menus.
+    using core::MenuDirection;
+    if (input.menuStep(MenuDirection::Up) || input.getKeyDown(core::Key::W)) moveFocus(-1);
+    if (input.menuStep(MenuDirection::Down) || input.getKeyDown(core::Key::S)) moveFocus(+1);
     // The side arrows turn a page, staying among the rows.
-    if (onRow() && anyDown(input, kLeftKeys)) focus_ = static_cast<size_t>(std::max<int>(1, static_cast<int>(focus_) - kPage));
-    if (onRow() && anyDown(input, kRightKeys)) focus_ = std::min(order_.size(), focus_ + kPage);
+    if (onRow() && (input.menuStep(MenuDirection::Left) || input.getKeyDown(core::Key::A)))
+        focus_ = static_cast<size_t>(std::max<int>(1, static_cast<int>(focus_) - kPage));
+    if (onRow() && (input.menuStep(MenuDirection::Right) || input.getKeyDown(core::Key::D)))
+        focus_ = std::min(order_.size(), focus_ + kPage);
     if (anyDown(input, kActivateKeys)) activateFocused();
 }
 

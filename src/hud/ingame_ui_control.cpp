@@ -12,6 +12,7 @@
 #include "run/camera_rig.hpp"
 #include "run/game_controller.hpp"
 #include "run/guns.hpp"
+#include "run/pad_rumble.hpp"
 #include "run/player_car_control.hpp"
 #include "run/scene_refs.hpp"
 #include "sound/sound_controller2.hpp"
@@ -114,6 +115,8 @@ void Tovik_IngameUiControl::Update() {
     const GameController* run = GameController::Static.get();
     const bool runOver = run && run->isgameOver;
     if (!runOver) refreshCounters(run && run->isGameStarted);
+    // Paused, the boost waits, and so does its hum.
+    if (isN2o && !runOver && world().time.deltaTime > 0) world().input.rumble.play(kNitrousRumble);
     handleBackKey(runOver);
     handleDesktopControls();
 }

@@ -3,6 +3,7 @@
 #include "core/objects/world.hpp"
 #include "legacy/player_bike_control.hpp"
 #include "persistence/keys.hpp"
+#include "run/pad_rumble.hpp"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ void NitrousIndicator::OnEnable() {
 void NitrousIndicator::Update() {
     if (isNitrousOn) {
         playerBIKEControl::isDoubleSpeed = kBoostFactor;
+        if (world().time.deltaTime > 0) world().input.rumble.play(kNitrousRumble);
         NitrousCount = std::max(0.0f, NitrousCount - drainPerSecond * world().time.deltaTime);
         if (NitrousCount <= 1) {
             isNitrousOn = false;

@@ -9,6 +9,7 @@
 #include "legacy/traffic_car.hpp"
 #include "legacy/ui_control.hpp"
 #include "persistence/keys.hpp"
+#include "run/pad_rumble.hpp"
 #include "run/scene_refs.hpp"
 #include "sound/sound_controller.hpp"
 #include "zombies/tag_contains.hpp"
@@ -173,6 +174,7 @@ void playerBIKEControl::crash() {
     isDoubleSpeed = 1;
     if (core::Rigidbody* body = body_.get()) body->setVelocity(core::Vec3{0});
     if (SoundController* sound = legacySound()) sound->PlayBIKECrashSound();
+    world().input.rumble.play(kCrashRumble);
     if (core::GameObject* model = bodyModel.get()) model->transform.setLocalRotation(core::euler(0, 25, 70));
     gameEnded.raise();
 }

@@ -28,6 +28,7 @@ void applyOptions(const GameOptions& o, core::World& world) {
     tuning.tiltSensitivity = percent(o.tiltSensitivity);
     tuning.deadZone = percent(o.deadZone);
     tuning.pauseOnFocusLoss = o.pauseOnFocusLoss;
+    world.input.rumble.setEnabled(o.rumble);
 
     world.system<core::Device>().screenShake = o.screenShake;
     auto& renderer = world.system<core::RenderSystem>();

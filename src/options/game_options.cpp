@@ -87,6 +87,7 @@ GameOptions loadOptions(const core::SettingsStore& store, core::Log& log) {
     o.reducedFlashing = readFlag(store, ReducedFlashing, log);
     o.pauseOnFocusLoss = readFlag(store, PauseOnFocusLoss, log);
     o.muteOnFocusLoss = readFlag(store, MuteOnFocusLoss, log);
+    o.rumble = readFlag(store, Rumble, log);
     const WindowPlace place{readInt(store, WindowX, log), readInt(store, WindowY, log),
                             readInt(store, WindowWidth, log), readInt(store, WindowHeight, log)};
     if (place.width > 0 && place.height > 0) o.window = place;
@@ -111,6 +112,7 @@ void saveOptions(core::SettingsStore& store, const GameOptions& o) {
     keys::setInt(store, ReducedFlashing, o.reducedFlashing);
     keys::setInt(store, PauseOnFocusLoss, o.pauseOnFocusLoss);
     keys::setInt(store, MuteOnFocusLoss, o.muteOnFocusLoss);
+    keys::setInt(store, Rumble, o.rumble);
     const WindowPlace place = o.window.value_or(WindowPlace{});
     keys::setInt(store, WindowX, place.x);
     keys::setInt(store, WindowY, place.y);

@@ -35,6 +35,7 @@ inline constexpr keys::IntKey ScreenShake{"options.screenShake", 1, 0, 1};
 inline constexpr keys::IntKey ReducedFlashing{"options.reducedFlashing", 0, 0, 1};
 inline constexpr keys::IntKey PauseOnFocusLoss{"options.pauseOnFocusLoss", 1, 0, 1};
 inline constexpr keys::IntKey MuteOnFocusLoss{"options.muteOnFocusLoss", 1, 0, 1};
+inline constexpr keys::IntKey Rumble{"options.rumble", 1, 0, 1};
 // The windowed size and place; a width of 0 means none chosen yet.
 inline constexpr keys::IntKey WindowWidth{"options.windowWidth", 0, 0, 16384};
 inline constexpr keys::IntKey WindowHeight{"options.windowHeight", 0, 0, 16384};
@@ -44,7 +45,7 @@ inline constexpr keys::IntKey WindowY{"options.windowY", 0, -32768, 32767};
 inline constexpr std::array kOptionKeys{Version,     MasterVolume,    MusicVolume,      EffectsVolume, Muted,
                                         TiltSensitivity, DeadZone,    Fullscreen,       Vsync,         UiScale,
                                         ScreenShake, ReducedFlashing, PauseOnFocusLoss, MuteOnFocusLoss,
-                                        WindowWidth, WindowHeight,    WindowX,          WindowY};
+                                        Rumble,      WindowWidth,     WindowHeight,     WindowX,       WindowY};
 // Bindings: "options.key.<action>" and "options.pad.<action>", a key number.
 std::string bindingKey(const ActionInfo& action, Device device);
 
@@ -66,6 +67,7 @@ struct GameOptions {
     bool reducedFlashing = false;
     bool pauseOnFocusLoss = true;
     bool muteOnFocusLoss = true;
+    bool rumble = true;
     std::optional<WindowPlace> window;
     Bindings bindings;
 };

@@ -11,10 +11,6 @@
 
 namespace options {
 
-inline constexpr std::array kUpKeys{core::Key::UpArrow, core::Key::W, core::Key::PadDpadUp};
-inline constexpr std::array kDownKeys{core::Key::DownArrow, core::Key::S, core::Key::PadDpadDown};
-inline constexpr std::array kLeftKeys{core::Key::LeftArrow, core::Key::A, core::Key::PadDpadLeft};
-inline constexpr std::array kRightKeys{core::Key::RightArrow, core::Key::D, core::Key::PadDpadRight};
 inline constexpr std::array kActivateKeys{core::Key::Return, core::Key::Space, core::Key::PadA};
 // Acted on when released, as the panels underneath do, so the release never reaches them.
 inline constexpr std::array kCloseKeys{core::Key::Escape, core::Key::PadB, core::Key::PadBack};

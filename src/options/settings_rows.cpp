@@ -35,6 +35,7 @@ constexpr std::array kControlRows{
     Row{.kind = RowKind::Steering, .label = "Steering"},
     slider("Tilt sensitivity", &GameOptions::tiltSensitivity, 25, 300, false),
     slider("Dead zone", &GameOptions::deadZone, 0, 50, false),
+    toggle("RUMBLE", &GameOptions::rumble),
     binding(Action::SteerLeft),
     binding(Action::SteerRight),
     binding(Action::GunFrontLeft),

@@ -265,10 +265,16 @@ void SettingsScreen::handleKeys() {
         return;
     }
     if (input.getKeyDown(core::Key::Tab)) showTab(static_cast<Tab>((static_cast<size_t>(tab_) + 1) % kTabNames.size()));
-    if (anyDown(input, kUpKeys)) moveFocus(-1);
-    if (anyDown(input, kDownKeys)) moveFocus(+1);
-    if (anyDown(input, kLeftKeys)) adjustFocused(-1);
-    if (anyDown(input, kRightKeys)) adjustFocused(+1);
+    using core::MenuDirection;
+    if (input.menuStep(MenuDirection::Up) || input.getKeyDown(core::Key::W)) moveFocus(-1);
+    if (input.menuStep(MenuDirection::Down) || input.getKeyDown(core::Key::S)) moveFocus(+1);
+    // A held direction runs a slider along; a toggle or a tab changes once a push.
+    const bool runsOn = focus_ >= 1 && focus_ <= views_.size() && rowsOf(tab_)[focus_ - 1].kind == RowKind::Slider;
+    const auto sideways = [&](MenuDirection direction) {
+        return runsOn ? input.menuStep(direction) : input.menuPress(direction);
+    };
+    if (sideways(MenuDirection::Left) || input.getKeyDown(core::Key::A)) adjustFocused(-1);
+    if (sideways(MenuDirection::Right) || input.getKeyDown(core::Key::D)) adjustFocused(+1);
     if (anyDown(input, kActivateKeys)) activateFocused();
 }
 

@@ -6,6 +6,7 @@
 #include "run/camera_rig.hpp"
 #include "run/game_controller.hpp"
 #include "run/input_controller.hpp"
+#include "run/pad_rumble.hpp"
 #include "sound/sound_controller2.hpp"
 
 #include <algorithm>
@@ -143,6 +144,7 @@ void playerCarControl::setZombieFlags() {
 
 void playerCarControl::runDeathSequence() {
     shakeCamera(kShakeOnDeath);
+    world().input.rumble.play(kCrashRumble);
     if (core::Animator* animator = PlayerAnim.get()) animator->SetTrigger(params().dead);
     if (core::Collider* collider = gameObject().GetComponent<core::Collider>()) collider->setEnabled(false);
     world().Destroy(rigidbody.get());

@@ -5,6 +5,7 @@
 #include "hud/ingame_ui_control.hpp"
 #include "persistence/keys.hpp"
 #include "run/game_controller.hpp"
+#include "run/pad_rumble.hpp"
 #include "run/player_car_control.hpp"
 #include "zombies/run_stats.hpp"
 #include "zombies/tag_contains.hpp"
@@ -225,6 +226,7 @@ void SmartZombieController::takeHold(core::GameObject& place) {
     PresentState = States::Attack;
     transform().setPosition(place.transform.position());
     playZombieSound("ZomieHit");
+    world().input.rumble.play(kGripRumble);
     ++runStats(world()).counters.clings;
 }
 

@@ -371,6 +371,56 @@ TEST(HudGameEnd, TheDyingVehicleEndsTheRun) {
     EXPECT_TRUE(s.endPanel->activeSelf());
 }
 
+// ---- Rumble --------------------------------------------------------------------
+
+const std::vector<core::MotorCommand>& motors(HudScene& s) { return s.tw->input.rumble.recorded.commands; }
+
+TEST(HudRumble, ACrashIsAHardShortThudAndNothingWithTheRumbleOff) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "rumble on" : "rumble off");
+        HudScene s;
+        s.tw->input.rumble.setEnabled(on);
+        s.startRun();
+        s.car->health = 0.0004f;
+        s.hud->DecreasePlayerHealth();
+        s.tw->stepFrames(4);
+        if (!on) {
+            s.tw->stepSeconds(1);
+            EXPECT_TRUE(motors(s).empty());
+            continue;
+        }
+        ASSERT_FALSE(motors(s).empty()) << "the crash shook nothing";
+        EXPECT_GE(motors(s).front().low, 0.8f);
+        EXPECT_GE(motors(s).front().high, 0.5f);
+        s.tw->stepSeconds(0.3);
+        EXPECT_GT(motors(s).back().low, 0) << "still shaking";
+        s.tw->stepSeconds(0.2);
+        EXPECT_EQ(motors(s).back(), core::MotorCommand{}) << "short: over within half a second";
+    }
+}
+
+TEST(HudRumble, ABoostHumsLowWhileItLastsPausesWithTheGameAndStopsAfter) {
+    HudScene s;
+    s.startRun();
+    s.click("N20");
+    s.tw->stepFrames(2);
+    ASSERT_FALSE(motors(s).empty());
+    EXPECT_GT(motors(s).back().low, 0);
+    EXPECT_LT(motors(s).back().low, 0.5f) << "a hum, not a thud";
+    EXPECT_EQ(motors(s).back().high, 0);
+
+    s.click("Pause");
+    s.tw->stepSeconds(0.5);
+    EXPECT_EQ(motors(s).back(), core::MotorCommand{}) << "paused: the pad is still";
+    s.click("Resume");
+    s.tw->stepSeconds(1);
+    EXPECT_GT(motors(s).back().low, 0) << "the boost goes on, and so does the hum";
+
+    s.tw->stepSeconds(4.5);
+    EXPECT_FALSE(s.hud->isN2o);
+    EXPECT_EQ(motors(s).back(), core::MotorCommand{});
+}
+
 TEST(HudScenes, HomeLeavesForTheMenuWithTheTimeScaleStillAtZero) {
     HudScene s;
     s.startRun();

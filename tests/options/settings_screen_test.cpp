@@ -55,8 +55,8 @@ TEST(SettingsScreen, ChangesTakeEffectAtOnceRefuseAHeldKeyAndAreKeptOnLeaving) {
     s.press(Key::LeftArrow);
     EXPECT_FLOAT_EQ(s.tw->system<core::Audio>().mix.master, 0.9f) << "heard before it is saved";
 
-    s.press(Key::Tab);  // controls: steering, two sliders, then the bindings
-    for (int i = 0; i < 9; ++i) s.press(Key::DownArrow);
+    s.press(Key::Tab);  // controls: steering, two sliders, rumble, then the bindings
+    for (int i = 0; i < 10; ++i) s.press(Key::DownArrow);
     s.press(Key::Return);
     s.press(Key::Digit1);
     EXPECT_EQ(s.message(), "1 is already used by Gun front left");
@@ -73,6 +73,31 @@ TEST(SettingsScreen, ChangesTakeEffectAtOnceRefuseAHeldKeyAndAreKeptOnLeaving) {
     const options::GameOptions kept = options::loadOptions(*s.tw.store, s.tw.log);
     EXPECT_EQ(kept.masterVolume, 90);
     EXPECT_EQ(kept.bindings.bound(options::Action::Nitrous, options::Device::Keyboard), Key::N);
+}
+
+// The stick works the screen as the arrows do: held on a slider it runs the
+// value along; on a toggle one push flips it once however long it is held.
+TEST(SettingsScreen, TheStickRunsASliderAlongButFlipsAToggleOncePerPush) {
+    OpenScreen s;
+    const auto hold = [&](core::Vec2 stick, int frames) {
+        s.script.stick(s.tw->time.frameCount + 1, stick);
+        s.tw->stepFrames(frames);
+        s.script.stick(s.tw->time.frameCount + 1, {0, 0});
+        s.tw->stepFrames(2);
+    };
+    hold({-0.9f, 0}, 40);  // on the master volume: a step, then repeats at 24, 30 and 36 frames
+    EXPECT_FLOAT_EQ(s.tw->system<core::Audio>().mix.master, 0.8f);
+    for (int i = 0; i < 3; ++i) hold({0, 0.9f}, 1);  // down to Mute
+    hold({0.9f, 0}, 60);
+    EXPECT_TRUE(s.tw->system<core::Audio>().mix.muted) << "flipped once, not back and forth";
+
+    s.press(Key::Tab);
+    for (int i = 0; i < 5; ++i) s.press(Key::UpArrow);    // up to the tabs
+    for (int i = 0; i < 4; ++i) s.press(Key::DownArrow);  // steering, two sliders, then rumble
+    EXPECT_TRUE(s.tw->input.rumble.enabled()) << "on by default";
+    s.press(Key::Return);
+    EXPECT_FALSE(s.tw->input.rumble.enabled());
+    EXPECT_FALSE(options::loadOptions(*s.tw.store, s.tw.log).rumble) << "kept like the other options";
 }
 
 // At the largest interface size the controls' rows outgrow the screen: they

@@ -232,6 +232,11 @@ TEST_P(SmartZombieHold, TouchingAPlaceOfItsSide) {
     EXPECT_EQ(z->PresentState, c.state);
     EXPECT_EQ(s.hud->inGameKillsCount, c.kills);
     EXPECT_EQ(s.hud->inGameCashCount, c.cash);
+    // The grip taps the pad's light motor; a boost's kill only hums the heavy one.
+    const auto tapped = [&] {
+        const auto& heard = s.world.input.rumble.recorded.commands;
+        return std::any_of(heard.begin(), heard.end(), [](const core::MotorCommand& m) { return m.high > 0; });
+    };
     if (c.state == States::Attack) {
         EXPECT_TRUE(z->isOnce);
         EXPECT_TRUE(z->rigidbody->isKinematic);
@@ -239,11 +244,14 @@ TEST_P(SmartZombieHold, TouchingAPlaceOfItsSide) {
         EXPECT_EQ(s.counters().clings, 1);
         s.world.stepSeconds(3);
         EXPECT_TRUE(zombie);
+        EXPECT_TRUE(tapped());
+        EXPECT_EQ(s.world.input.rumble.recorded.commands.back(), core::MotorCommand{}) << "a pulse, long over";
     } else {
         s.world.stepSeconds(2.4);
         EXPECT_TRUE(zombie);
         s.world.stepSeconds(0.2);
         EXPECT_FALSE(zombie);  // removed 2.5 s after its death
+        EXPECT_FALSE(tapped());
     }
 }
 

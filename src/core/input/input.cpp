@@ -15,9 +15,19 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyName
     "PadB", "PadX", "PadY", "PadLeftShoulder", "PadRightShoulder", "PadStart", "PadBack", "PadDpadLeft",
     "PadDpadRight", "PadDpadUp", "PadDpadDown", "RightControl"};
 
-constexpr std::array<std::string_view, 10> kTypeNames = {"keydown",     "keyup", "pointerdown", "pointerup",
-                                                         "pointermove", "tilt",  "quit",        "focuslost",
-                                                         "focusgained", "padremoved"};
+constexpr std::array<std::string_view, 12> kTypeNames = {"keydown",     "keyup",      "pointerdown", "pointerup",
+                                                         "pointermove", "tilt",       "quit",        "focuslost",
+                                                         "focusgained", "padremoved", "stick",       "padused"};
+
+constexpr std::array<std::string_view, 2> kFacesNames = {"letters", "shapes"};
+
+// The keys that step the menus, by MenuDirection.
+constexpr std::array<std::array<Key, 2>, kMenuDirections> kMenuKeys{{
+    {Key::UpArrow, Key::PadDpadUp},
+    {Key::DownArrow, Key::PadDpadDown},
+    {Key::LeftArrow, Key::PadDpadLeft},
+    {Key::RightArrow, Key::PadDpadRight},
+}};
 }  // namespace
 
 std::string_view keyName(Key key) { return kKeyNames[static_cast<size_t>(key)]; }
@@ -44,6 +54,12 @@ void ScriptedInput::tilt(int64_t frame, Vec3 acceleration) {
     add(e);
 }
 
+void ScriptedInput::stick(int64_t frame, Vec2 position) {
+    InputEvent e{frame, InputEvent::Type::Stick};
+    e.stick = position;
+    add(e);
+}
+
 void ScriptedInput::poll(int64_t frame, std::vector<InputEvent>& out) {
     if (!sorted_) {
         std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
@@ -65,6 +81,8 @@ std::string ScriptedInput::format(const InputEvent& e) {
         case InputEvent::Type::Tilt:
             line << ' ' << e.acceleration.x << ' ' << e.acceleration.y << ' ' << e.acceleration.z;
             break;
+        case InputEvent::Type::Stick: line << ' ' << e.stick.x << ' ' << e.stick.y; break;
+        case InputEvent::Type::PadUsed: line << ' ' << kFacesNames[static_cast<size_t>(e.faces)]; break;
         case InputEvent::Type::Quit:
         case InputEvent::Type::FocusLost:
         case InputEvent::Type::FocusGained:
@@ -118,6 +136,15 @@ std::unique_ptr<ScriptedInput> ScriptedInput::parse(std::string_view text, std::
             case InputEvent::Type::Tilt:
                 ok = static_cast<bool>(fields >> e.acceleration.x >> e.acceleration.y >> e.acceleration.z);
                 break;
+            case InputEvent::Type::Stick: ok = static_cast<bool>(fields >> e.stick.x >> e.stick.y); break;
+            case InputEvent::Type::PadUsed: {
+                std::string faces;
+                ok = static_cast<bool>(fields >> faces);
+                const auto named = std::find(kFacesNames.begin(), kFacesNames.end(), faces);
+                ok = ok && named != kFacesNames.end();
+                if (ok) e.faces = static_cast<PadFaces>(named - kFacesNames.begin());
+                break;
+            }
             case InputEvent::Type::Quit:
             case InputEvent::Type::FocusLost:
             case InputEvent::Type::FocusGained:
@@ -151,7 +178,7 @@ void Input::takeKeyDown(Key key) {
     swallowed_[index(key)] = true;
 }
 
-void Input::poll(int64_t frame) {
+void Input::poll(int64_t frame, float seconds) {
     for (size_t k = 0; k < held_.size(); ++k) swallowed_[k] = swallowed_[k] && held_[k];
     down_.fill(false);
     up_.fill(false);
@@ -164,6 +191,24 @@ void Input::poll(int64_t frame) {
         apply(e);
         if (observer_) observer_(e);
     }
+    stepMenus(seconds);
+    rumble.advance(seconds);
+}
+
+void Input::stepMenus(float seconds) {
+    // Under a modal overlay the stick steps nothing, as the keys do.
+    const std::optional<MenuDirection> stickNow = modal_ ? std::nullopt : stickDirection(stick_, stickPoints_);
+    for (size_t d = 0; d < kMenuDirections; ++d) {
+        const auto direction = static_cast<MenuDirection>(d);
+        const auto& keys = kMenuKeys[d];
+        const bool byStick = stickNow == direction;
+        const bool pressed = getKeyDown(keys[0]) || getKeyDown(keys[1]) || (byStick && stickPoints_ != direction);
+        const bool held = getKey(keys[0]) || getKey(keys[1]) || byStick;
+        menuPresses_[d] = pressed;
+        menuSteps_[d] = menuRepeats_[d].step(pressed, held, seconds);
+    }
+    if (stickNow && stickNow != stickPoints_) gamepadLastUsed_ = true;
+    stickPoints_ = stickNow;
 }
 
 void Input::apply(const InputEvent& e) {
@@ -197,6 +242,8 @@ void Input::apply(const InputEvent& e) {
             break;
         case InputEvent::Type::FocusGained: focused_ = true; break;
         case InputEvent::Type::PadRemoved: padRemoved_ = true; break;
+        case InputEvent::Type::Stick: stick_ = e.stick; break;
+        case InputEvent::Type::PadUsed: padFaces_ = e.faces; break;
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Keyboard, pointer, tilt and gamepad state for this frame, fed by an
 // InputSource: the live window, a scripted timeline, a replay or the autoplay driver.
+#include "core/input/menu_steps.hpp"
+#include "core/input/rumble.hpp"
 #include "core/math/math.hpp"
 
 #include <array>
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,13 +62,19 @@ struct InputTuning {
     bool alwaysPauseOnFocusLoss = false;
 };
 
+// What a pad's face buttons show: letters (A, B, X, Y) or shapes (cross, circle, square, triangle).
+enum class PadFaces : uint8_t { Letters, Shapes };
+
 struct InputEvent {
-    enum class Type : uint8_t { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Tilt, Quit, FocusLost, FocusGained, PadRemoved };
+    enum class Type : uint8_t { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Tilt, Quit, FocusLost, FocusGained,
+                                PadRemoved, Stick, PadUsed };
     int64_t frame = 0;
     Type type = Type::KeyDown;
     Key key = Key::None;
     Vec2 position{0};    // pointer, in window pixels, origin top-left
     Vec3 acceleration{0};  // tilt: device acceleration in g
+    Vec2 stick{0};         // the left stick, x right and y down, each -1 … 1
+    PadFaces faces = PadFaces::Letters;  // PadUsed: the pad now in the player's hands
 };
 
 class InputSource {
@@ -85,6 +94,7 @@ public:
     void keyPress(int64_t frame, Key key, int64_t releaseFrame);
     void tap(int64_t frame, Vec2 position, int64_t releaseFrame);
     void tilt(int64_t frame, Vec3 acceleration);
+    void stick(int64_t frame, Vec2 position);
     void poll(int64_t frame, std::vector<InputEvent>& out) override;
 
     // One event per line: "<frame> <type> <fields>"; the format --record writes.
@@ -127,9 +137,21 @@ public:
     void holdBackKey(bool held) { backKeyHolders_ += held ? 1 : -1; }
     bool backKeyHeld() const { return backKeyHolders_ > 0; }
 
-    // The last key or button pressed was a gamepad's (a pointer press or a
-    // keyboard key says otherwise), so hints name the gamepad's buttons.
+    // The last key or button pressed was a gamepad's, or its stick was pushed
+    // (a pointer press or a keyboard key says otherwise), so hints name the
+    // gamepad's buttons, as its faces show them.
     bool gamepadLastUsed() const { return gamepadLastUsed_; }
+    PadFaces padFaces() const { return padFaces_; }
+
+    // A step through a menu this frame: an arrow, the d-pad or the left stick
+    // pushed that way, and again while it is held (see menu_steps.hpp).
+    bool menuStep(MenuDirection direction) const { return menuSteps_[static_cast<size_t>(direction)]; }
+    // Only the push itself, for choices that should not run on while held.
+    bool menuPress(MenuDirection direction) const { return menuPresses_[static_cast<size_t>(direction)]; }
+    Vec2 stick() const { return stick_; }
+
+    // The pad's rumble; what it is asked reaches the pad at the next poll.
+    Rumble rumble;
 
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerDown() const { return pointerDown_; }
@@ -160,8 +182,8 @@ public:
 
     void setSource(InputSource* source) { source_ = source; }
     InputSource* source() const { return source_; }
-    // Frame phase 1.
-    void poll(int64_t frame);
+    // Frame phase 1; `seconds` is the frame's real length, for repeats and rumble.
+    void poll(int64_t frame, float seconds);
     // For the recorder: sees every event after it is polled.
     void setObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
 
@@ -169,6 +191,7 @@ private:
     static size_t index(Key key) { return static_cast<size_t>(key); }
     bool seen(Key key) const { return !modal_ && !swallowed_[index(key)]; }
     void apply(const InputEvent& event);
+    void stepMenus(float seconds);
 
     InputSource* source_ = nullptr;
     std::function<void(const InputEvent&)> observer_;
@@ -179,6 +202,11 @@ private:
     int backKeyHolders_ = 0;
     Vec2 pointerPosition_{0};
     Vec3 acceleration_{0, 0, -1};
+    Vec2 stick_{0};
+    std::optional<MenuDirection> stickPoints_;
+    PadFaces padFaces_ = PadFaces::Letters;
+    std::array<HeldRepeat, kMenuDirections> menuRepeats_{};
+    std::array<bool, kMenuDirections> menuSteps_{}, menuPresses_{};
 };
 
 }  // namespace core

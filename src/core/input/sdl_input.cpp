@@ -57,8 +57,20 @@ Key padKeyOf(Uint8 button) {
 bool steersLeft(Key k) { return k == Key::LeftArrow || k == Key::A || k == Key::PadDpadLeft; }
 bool steersRight(Key k) { return k == Key::RightArrow || k == Key::D || k == Key::PadDpadRight; }
 
+float axisReading(Sint16 value) { return std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f); }
+
+Uint16 motorStrength(float share) { return static_cast<Uint16>(std::lround(std::clamp(share, 0.0f, 1.0f) * 65535.0f)); }
 
 }  // namespace
+
+PadFaces padFacesOf(int controllerType) {
+    switch (controllerType) {
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5: return PadFaces::Shapes;
+        default: return PadFaces::Letters;
+    }
+}
 
 SdlInput::SdlInput(Window& window) : window_(window) {
     // Fingers are handled as fingers; no mouse events made up from them.
@@ -87,6 +99,7 @@ void SdlInput::releaseAll(int64_t frame, std::vector<InputEvent>& out) {
     held_.clear();
     steerLeft_ = steerRight_ = false;
     stick_ = 0;
+    menuStick_ = Vec2(0);
 }
 
 struct SdlInput::Polling {
@@ -104,6 +117,12 @@ void SdlInput::poll(int64_t frame, std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, polling);
     if (polling.moved) polling.pointer(InputEvent::Type::PointerMove, polling.movedTo);
+    // Once a frame, at the last place seen.
+    if (menuStick_ != sentMenuStick_) {
+        InputEvent stick{frame, InputEvent::Type::Stick};
+        stick.stick = sentMenuStick_ = menuStick_;
+        out.push_back(stick);
+    }
 
     const uint64_t now = SDL_GetTicks64();
     const float seconds = static_cast<float>(now - lastTicks_) / 1000.0f;
@@ -141,8 +160,8 @@ void SdlInput::handle(const SDL_Event& e, Polling& p) {
             if (closeController(e.cdevice.which)) p.out.push_back({p.frame, InputEvent::Type::PadRemoved});
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: onKey(padKeyOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN, p); break;
-        case SDL_CONTROLLERAXISMOTION: onStick(e.caxis); break;
+        case SDL_CONTROLLERBUTTONUP: onButton(e.cbutton, p); break;
+        case SDL_CONTROLLERAXISMOTION: onStick(e.caxis, p); break;
         case SDL_SENSORUPDATE: onSensor(e.sensor, p); break;
         default: break;
     }
@@ -198,9 +217,41 @@ float SdlInput::tuned(float reading) const {
     return std::abs(reading) < tuning_->deadZone ? 0 : std::clamp(scaled, -1.0f, 1.0f);
 }
 
-void SdlInput::onStick(const SDL_ControllerAxisEvent& e) {
-    if (e.axis != SDL_CONTROLLER_AXIS_LEFTX) return;
-    stick_ = tuned(static_cast<float>(e.value) / 32767.0f);
+void SdlInput::onButton(const SDL_ControllerButtonEvent& e, Polling& p) {
+    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+    if (down) padUsed(e.which, p);
+    onKey(padKeyOf(e.button), down, p);
+}
+
+void SdlInput::onStick(const SDL_ControllerAxisEvent& e, Polling& p) {
+    const float reading = axisReading(e.value);
+    if (e.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        stick_ = tuned(reading);
+        menuStick_.x = reading;
+    } else if (e.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        menuStick_.y = reading;
+    } else {
+        return;
+    }
+    if (std::abs(reading) >= kStickEngage) padUsed(e.which, p);
+}
+
+void SdlInput::padUsed(int instanceId, Polling& p) {
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(instanceId);
+    if (!pad) return;
+    const PadFaces faces = padFacesOf(SDL_GameControllerGetType(pad));
+    if (faces == sentFaces_) return;
+    sentFaces_ = faces;
+    InputEvent used{p.frame, InputEvent::Type::PadUsed};
+    used.faces = faces;
+    p.out.push_back(used);
+}
+
+void SdlInput::drive(const MotorCommand& command) {
+    const auto milliseconds = static_cast<Uint32>(std::lround(std::max(0.0f, command.seconds) * 1000.0f));
+    // A pad without motors says so and is left alone.
+    for (SDL_GameController* c : controllers_)
+        SDL_GameControllerRumble(c, motorStrength(command.low), motorStrength(command.high), milliseconds);
 }
 
 void SdlInput::onSensor(const SDL_SensorEvent& e, Polling& p) {

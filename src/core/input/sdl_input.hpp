@@ -2,6 +2,8 @@
 // The live InputSource: SDL keyboard, mouse (the primary pointer), touches,
 // game controllers and the accelerometer. Without an accelerometer the tilt
 // is emulated from ←/→, A/D and the left stick, ramped smoothly to ±1 g.
+// The left stick is also reported whole, for the menus, and the open
+// controllers' motors take the game's rumble.
 #include "core/input/input.hpp"
 
 #include <cstdint>
@@ -13,13 +15,17 @@ union SDL_Event;
 struct SDL_MouseButtonEvent;
 struct SDL_TouchFingerEvent;
 struct SDL_ControllerAxisEvent;
+struct SDL_ControllerButtonEvent;
 struct SDL_SensorEvent;
 
 namespace core {
 
 class Window;
 
-class SdlInput final : public InputSource {
+// How SDL's controller type (SDL_GameControllerType) shows its face buttons.
+PadFaces padFacesOf(int controllerType);
+
+class SdlInput final : public InputSource, public RumbleMotors {
 public:
     explicit SdlInput(Window& window);
     ~SdlInput() override;
@@ -27,6 +33,7 @@ public:
     SdlInput& operator=(const SdlInput&) = delete;
 
     void poll(int64_t frame, std::vector<InputEvent>& out) override;
+    void drive(const MotorCommand& command) override;
 
     bool hasAccelerometer() const { return sensor_ != nullptr; }
     // The player's bindings, sensitivity and dead zone, read as each event
@@ -45,7 +52,10 @@ private:
     void onKey(Key k, bool down, Polling& p);
     void onMouseButton(const SDL_MouseButtonEvent& e, Polling& p);
     void onFinger(const SDL_TouchFingerEvent& e, Polling& p);
-    void onStick(const SDL_ControllerAxisEvent& e);
+    void onButton(const SDL_ControllerButtonEvent& e, Polling& p);
+    void onStick(const SDL_ControllerAxisEvent& e, Polling& p);
+    // Says which pad the player holds when it is not the one said last.
+    void padUsed(int instanceId, Polling& p);
     void onSensor(const SDL_SensorEvent& e, Polling& p);
     void openController(int deviceIndex);
     // False when no open controller had that id.
@@ -64,6 +74,8 @@ private:
     std::vector<Key> held_;
     bool steerLeft_ = false, steerRight_ = false;
     float stick_ = 0;
+    Vec2 menuStick_{0}, sentMenuStick_{0};
+    PadFaces sentFaces_ = PadFaces::Letters;
     float tilt_ = 0;
     uint64_t lastTicks_ = 0;
     int64_t primaryFinger_ = -1;

@@ -59,7 +59,7 @@ void World::step() {
     time.timeSinceLevelLoad += time.deltaTime;
     ++time.frameCount;
 
-    input.poll(time.frameCount);
+    input.poll(time.frameCount, time.unscaledDeltaTime);
     for (auto& s : systems_) s->afterInput();
 
     runPendingStarts();

@@ -1,6 +1,7 @@
-// Focus for keyboards and gamepads: the arrows (or the pad) move it between
-// the navigable buttons that are shown, Enter (or A) presses the focused one,
-// and the back key presses a shown button marked as the panel's way back.
+// Focus for keyboards and gamepads: the arrows (or the pad's d-pad and left
+// stick) move it between the navigable buttons that are shown, and keep
+// moving it while held; Enter (or A) presses the focused one, and the back
+// key presses a shown button marked as the panel's way back.
 #include "core/input/input.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/objects/world.hpp"
@@ -13,22 +14,6 @@
 namespace core {
 
 namespace {
-
-struct Move {
-    Key key;
-    Vec2 direction;  // in window pixels, y down
-};
-
-constexpr std::array<Move, 8> kMoves{{
-    {Key::UpArrow, {0, -1}},
-    {Key::DownArrow, {0, 1}},
-    {Key::LeftArrow, {-1, 0}},
-    {Key::RightArrow, {1, 0}},
-    {Key::PadDpadUp, {0, -1}},
-    {Key::PadDpadDown, {0, 1}},
-    {Key::PadDpadLeft, {-1, 0}},
-    {Key::PadDpadRight, {1, 0}},
-}};
 
 constexpr std::array kPressKeys{Key::Return, Key::PadA};
 
@@ -106,8 +91,8 @@ void Ui::navigate() {
             return;
         }
     std::optional<Vec2> direction;
-    for (const Move& move : kMoves)
-        if (input.getKeyDown(move.key)) direction = move.direction;
+    for (size_t d = 0; d < kMenuDirections; ++d)
+        if (input.menuStep(static_cast<MenuDirection>(d))) direction = menuVector(static_cast<MenuDirection>(d));
     bool press = false;
     for (Key key : kPressKeys) press = press || input.getKeyDown(key);
     if (!direction && !press) return;

@@ -17,7 +17,7 @@ struct Frames {
     int64_t frame = 0;
 
     Frames() { input.setSource(&script); }
-    void poll() { input.poll(++frame); }
+    void poll() { input.poll(++frame, 1.0f / 60); }
     void at(int64_t f, InputEvent::Type type) { script.add({f, type, Key::Escape}); }
 };
 

@@ -154,19 +154,26 @@ TEST(ScriptedInput, RecordedLinesParseBack) {
     tilt.acceleration = {0.5f, 0, -1};
     core::InputEvent tap{13, core::InputEvent::Type::PointerDown, core::Key::None, {100, 200}};
     core::InputEvent key{14, core::InputEvent::Type::KeyDown, core::Key::Space};
-    std::string text = core::ScriptedInput::format(tilt) + "\n" + core::ScriptedInput::format(tap) + "\n" +
-                       core::ScriptedInput::format(key) + "\n";
+    core::InputEvent stick{15, core::InputEvent::Type::Stick};
+    stick.stick = {-0.25f, 0.75f};
+    core::InputEvent pad{16, core::InputEvent::Type::PadUsed};
+    pad.faces = core::PadFaces::Shapes;
+    std::string text;
+    for (const core::InputEvent& e : {tilt, tap, key, stick, pad}) text += core::ScriptedInput::format(e) + "\n";
     std::string error;
     auto script = core::ScriptedInput::parse(text, error);
     ASSERT_TRUE(script) << error;
     std::vector<core::InputEvent> events;
     script->poll(20, events);
-    ASSERT_EQ(events.size(), 3u);
+    ASSERT_EQ(events.size(), 5u);
     EXPECT_FLOAT_EQ(events[0].acceleration.x, 0.5f);
     EXPECT_EQ(events[1].position, core::Vec2(100, 200));
     EXPECT_EQ(events[2].key, core::Key::Space);
+    EXPECT_EQ(events[3].stick, core::Vec2(-0.25f, 0.75f));
+    EXPECT_EQ(events[4].faces, core::PadFaces::Shapes);
     EXPECT_FALSE(core::ScriptedInput::parse("3 jump", error));
     EXPECT_NE(error.find("unknown event \"jump\""), std::string::npos);
+    EXPECT_FALSE(core::ScriptedInput::parse("3 padused round", error)) << "faces are letters or shapes";
 }
 
 // A recording runs forward: one line names where an edited file goes back.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,89 @@ TEST_F(FocusTest, TheBackKeyPressesTheShownWayBackAndNobodyElseSeesIt) {
     press(Key::Escape);
     EXPECT_EQ(probe->pressed.size(), 4u) << "no way back under the screen is pressed";
     EXPECT_EQ(probe->backKeysSeen, 2) << "the holder still reads the key";
+}
+
+// A column of rows in place of the panel, so every step down shows as the
+// row the focus reached: Row0 at the top.
+class HeldFocusTest : public FocusTest {
+protected:
+    static constexpr int kRows = 12;
+    void SetUp() override {
+        FocusTest::SetUp();
+        panel->SetActive(false);
+        auto* column = element("Column", canvas, {0, 0}, {600, 1100});
+        for (int i = 0; i < kRows; ++i) button("Row" + std::to_string(i), {0, 500.0f - 90.0f * static_cast<float>(i)}, column);
+    }
+    // How many rows down the focus is; -1 off the column.
+    int row() {
+        const std::string name = focused();
+        return name.rfind("Row", 0) == 0 ? std::stoi(name.substr(3)) : -1;
+    }
+    int64_t next() { return world->time.frameCount + 1; }
+};
+
+// One push steps once; held, it steps again after the repeat delay (24 frames
+// of a 60 Hz clock) and then every 6 frames; let go, it stops. The stick keeps
+// the arrows' and the d-pad's time.
+TEST_F(HeldFocusTest, AHeldStickArrowOrDpadStepsThenRepeatsAfterTheDelay) {
+    struct Device {
+        const char* name;
+        std::function<void(core::ScriptedInput&, int64_t from, int64_t to)> hold;
+    };
+    const std::vector<Device> devices{
+        {"stick", [](core::ScriptedInput& in, int64_t from, int64_t to) {
+             in.stick(from, {0.1f, 0.9f});
+             in.stick(to, {0, 0});
+         }},
+        {"down arrow", [](core::ScriptedInput& in, int64_t from, int64_t to) { in.keyPress(from, Key::DownArrow, to); }},
+        {"d-pad", [](core::ScriptedInput& in, int64_t from, int64_t to) { in.keyPress(from, Key::PadDpadDown, to); }},
+    };
+    // Frames after the push (the push is frame 0) and the row reached by then.
+    const std::vector<std::pair<int, int>> timeline{{0, 1}, {23, 1}, {24, 2}, {29, 2}, {30, 3}, {36, 4}, {39, 4}, {100, 4}};
+    for (const Device& device : devices) {
+        SCOPED_TRACE(device.name);
+        EXPECT_EQ(row(), 0);
+        const int64_t pushed = next();
+        device.hold(input, pushed, pushed + 40);
+        int64_t at = pushed - 1;
+        for (auto [frames, expected] : timeline) {
+            world->stepFrames(pushed + frames - at);
+            at = pushed + frames;
+            EXPECT_EQ(row(), expected) << frames << " frames after the push";
+        }
+        // Back to the top for the next device, by the up arrow.
+        input.keyPress(next(), Key::UpArrow, next() + 60);
+        world->stepFrames(62);
+        ASSERT_EQ(row(), 0);
+    }
+}
+
+// A stick at rest or drifting below the firm push never steps, nor counts as
+// the pad being used; once pushed it holds until it has eased well back.
+TEST_F(HeldFocusTest, ARestingOrDriftingStickNeverStepsAndAPushHoldsUntilItEasesBack) {
+    struct Phase {
+        Vec2 stick;
+        int frames;
+        int rowAfter;
+        bool padUsed;
+    };
+    const std::vector<Phase> phases{
+        {{0.04f, -0.06f}, 30, 0, false},  // at rest, off centre as worn sticks are
+        {{0.2f, 0.45f}, 30, 0, false},    // a drift just short of a push
+        {{0.45f, 0.3f}, 30, 0, false},    // sideways too
+        {{0, 0.55f}, 10, 1, true},        // pushed: one step
+        {{0, 0.35f}, 10, 1, true},        // eased back, still held: no second push
+        {{0, 0.32f}, 10, 2, true},        // held past the delay: the repeat
+        {{0, 0.2f}, 30, 2, true},         // let go
+        {{0, 0.45f}, 30, 2, true},        // creeping back short of a push
+        {{0.1f, -0.7f}, 1, 1, true},      // up
+    };
+    for (const Phase& phase : phases) {
+        input.stick(next(), phase.stick);
+        world->stepFrames(phase.frames);
+        EXPECT_EQ(row(), phase.rowAfter) << "stick at " << phase.stick.x << ", " << phase.stick.y;
+        EXPECT_EQ(world->input.gamepadLastUsed(), phase.padUsed);
+    }
 }
 
 }  // namespace
