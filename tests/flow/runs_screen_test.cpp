@@ -156,6 +156,10 @@ TEST(RunsScreen, TenThousandRunsScrollThroughAFewRowObjects) {
     // A page down from there moves five runs on.
     m.press(Key::RightArrow);
     EXPECT_EQ(m.rides().back(), "RIDE " + std::to_string(9999 - (focused + 6)));
+    // Down held for a second runs on after the menus' repeat delay.
+    m.press(Key::DownArrow, flow_test::kFramesPerSecond);
+    const std::string after = m.rides().back();
+    EXPECT_LE(std::stoi(after.substr(5)), 9999 - static_cast<int>(focused + 6 + 5)) << after;
     EXPECT_EQ(m.rowObjects(), built) << "scrolling reuses the same rows";
 }
 
