@@ -363,8 +363,10 @@ bool GlRenderer::initShadows(std::string& error) {
     depthViewProjection_ = gl::GetUniformLocation(depthProgram_, "uViewProjection");
     gl::GenTextures(1, &shadowTexture_);
     gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
+    // 16 bits over the 120 m along the sun are 2 mm steps, far finer than the
+    // 6 cm offset along the normal; half the bytes to clear, fill and read.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
     // Linear with comparison: four depth tests blended, a soft edge for one read.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
