@@ -71,7 +71,8 @@ private:
     float rowsViewport();
     void handleKeys();
     void handlePointer();
-    void moveFocus(int delta);
+    // `amongRows`: a page turned stays on the rows, never reaching the buttons.
+    void moveFocus(int delta, bool amongRows = false);
     void activateFocused();
     bool onRow() const { return focus_ >= 1 && focus_ <= order_.size(); }
 
