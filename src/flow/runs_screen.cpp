@@ -54,9 +54,8 @@ core::Text* rowText(core::World& world, core::GameObject& row, std::string name,
     return text;
 }
 
-void setAlpha(const core::Ref<core::GameObject>& object, float alpha) {
-    if (core::GameObject* o = object.get())
-        if (auto* image = o->GetComponent<core::Image>()) image->color.a = alpha;
+void showIf(const core::Ref<core::GameObject>& object, bool shown) {
+    if (core::GameObject* o = object.get(); o && o->activeSelf() != shown) o->SetActive(shown);
 }
 
 }  // namespace
@@ -65,9 +64,11 @@ void RunsScreen::describe(core::Describe<RunsScreen>& d) {
     d.field("rows", &RunsScreen::rows)
         .field("empty", &RunsScreen::empty)
         .field("order", &RunsScreen::order)
+        .field("orderFocus", &RunsScreen::orderFocus)
         .field("orderLabel", &RunsScreen::orderLabel)
         .field("count", &RunsScreen::count)
         .field("back", &RunsScreen::back)
+        .field("backFocus", &RunsScreen::backFocus)
         .field("chart", &RunsScreen::chart)
         .field("bars", &RunsScreen::bars)
         .field("best", &RunsScreen::best)
@@ -194,8 +195,8 @@ void RunsScreen::placeRows() {
         if (core::Image* bg = view.background.get()) bg->color = focus_ == position + 1 ? kFocusColour : kRowColour;
     }
     options::setText(orderLabel, orderBy_ == RunOrder::NewestFirst ? "SORT: NEWEST FIRST" : "SORT: BEST FIRST");
-    setAlpha(order, focus_ == 0 ? 1.0f : 0.75f);
-    setAlpha(back, focus_ == order_.size() + 1 ? 1.0f : 0.75f);
+    showIf(orderFocus, focus_ == 0);
+    showIf(backFocus, focus_ == order_.size() + 1);
 }
 
 float RunsScreen::rowsViewport() { return options::shownHeight(world(), gameObject(), rows); }
