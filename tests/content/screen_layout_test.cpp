@@ -5,6 +5,7 @@
 #include "core/objects/game_object.hpp"
 #include "core/ui/ui_button.hpp"
 #include "core/render/render_components.hpp"
+#include "core/store/settings_store.hpp"
 #include "core/ui/ui_image.hpp"
 #include "garage/picture_stand.hpp"
 #include "hud/game_end.hpp"
@@ -59,6 +60,25 @@ core::GameObject* find(core::World& world, const std::string& path) {
 const Step kPlay{"MenuCanvas/MainPanel/Play"};
 const Step kSettings{"MenuCanvas/MainPanel/Settings"};
 const Step kNextTab{"", core::Key::Tab};
+const Step kRuns{"MenuCanvas/MainPanel/Runs"};
+// A history of `count` runs of both eras, with the widest figures a row can show.
+Step seededRuns(int count) {
+    return {"", core::Key::None, [count](core::World& world) {
+                for (int i = 0; i < count; ++i) {
+                    core::RunRow row;
+                    row.endedAt = 1'798'000'000 + i * 86'400;
+                    row.era = i % 3 ? "car" : "bike";
+                    row.mode = i % 5 == 4 ? "missions" : row.era;
+                    row.scene = i % 2 ? "NightGameplay" : "UrbanGameplay";
+                    row.ride = "Name : EEE";
+                    row.distance = 100000.0f - static_cast<float>(i * 977 % 5000);
+                    row.kills = 1000 + i;
+                    row.cashBanked = 99999;
+                    row.ending = "crash";
+                    world.store().addRun(row);
+                }
+            }};
+}
 // Until the score card has counted up and shows its buttons (and a new best's
 // sticker, which the check then sees resting on the card, not sliding away).
 const Step kScoreCardCounted{"", core::Key::None, [](core::World& world) {
@@ -94,6 +114,10 @@ const std::vector<Screen> kScreensToCheck{
     {"SettingsSound", "MainMenu", {kSettings}},
     {"SettingsControls", "MainMenu", {kSettings, kNextTab}},
     {"SettingsDisplay", "MainMenu", {kSettings, kNextTab, kNextTab}},
+    {"RunsEmpty", "MainMenu", {kRuns}},
+    {"RunsFew", "MainMenu", {seededRuns(3), kRuns}},
+    {"RunsMany", "MainMenu", {seededRuns(60), kRuns}},
+    {"RunsBestFirst", "MainMenu", {seededRuns(60), kRuns, kNextTab}},
     {"Run", "highWayGameplay", {}},
     {"Pause", "highWayGameplay", {{"GameplayRig/HUDCanvas/HudPanel/TopBar/Pause"}}},
     {"RunEnd", "highWayGameplay", {kRunEnds, kScoreCardCounted}},
