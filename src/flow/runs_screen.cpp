@@ -93,6 +93,7 @@ void RunsScreen::Start() {
     holdsBackKey_ = true;
     if (core::GameObject* panel = returnTo.get()) panel->SetActive(false);
     focus_ = 1;  // the first row, or the back button when there is none
+    openedOnFrame_ = world().time.frameCount;
     setText(count, fmt::format("{} {}", runs_.size(), runs_.size() == 1 ? "RUN" : "RUNS"));
     if (core::Text* line = empty.get()) line->gameObject().SetActive(runs_.empty());
     if (core::GameObject* c = chart.get()) c->SetActive(!runs_.empty());
@@ -206,7 +207,8 @@ float RunsScreen::rowsViewport() { return options::shownHeight(world(), gameObje
 
 void RunsScreen::Update() {
     if (closing_) return;
-    handleKeys();
+    // The press that opened the screen is not one for it (Enter would close an empty one at once).
+    if (world().time.frameCount != openedOnFrame_) handleKeys();
     if (!closing_) handlePointer();
     if (!closing_) placeRows();
 }

@@ -89,6 +89,7 @@ private:
     float dragScroll_ = 0;
     bool closing_ = false;
     bool holdsBackKey_ = false;
+    int64_t openedOnFrame_ = -1;
 };
 
 // Opens the runs screen over the panel it was pressed on.
