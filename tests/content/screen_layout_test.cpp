@@ -70,7 +70,7 @@ Step seededRuns(int count) {
                     row.era = i % 3 ? "car" : "bike";
                     row.mode = i % 5 == 4 ? "missions" : row.era;
                     row.scene = i % 2 ? "NightGameplay" : "UrbanGameplay";
-                    row.ride = "Name : EEE";
+                    row.ride = "VintageCutlass";
                     row.distance = 100000.0f - static_cast<float>(i * 977 % 5000);
                     row.kills = 1000 + i;
                     row.cashBanked = 99999;
