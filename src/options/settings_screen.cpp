@@ -248,6 +248,7 @@ void SettingsScreen::refresh() {
     placeRows();
     if (const core::Window* window = world().system<core::RenderSystem>().window())
         state_.vsyncGiven = window->vsyncGiven();
+    state_.padFaces = world().input.padFaces();
     const std::span<const Row> table = rowsOf(tab_);
     for (size_t i = 0; i < views_.size(); ++i) {
         RowView& view = views_[i];
@@ -462,7 +463,7 @@ void SettingsScreen::handleCapture() {
         }
         std::string why;
         if (state_.options.bindings.rebind(row.action, capture_->device, e.key, why)) {
-            setText(message, fmt::format("{}: {}", row.label, keyLabel(e.key)));
+            setText(message, fmt::format("{}: {}", row.label, keyLabel(e.key, state_.padFaces)));
             changed(row, true);
         } else {
             setText(message, why);
