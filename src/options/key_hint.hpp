@@ -25,13 +25,15 @@ class KeyHint : public core::Behaviour {
 public:
     std::string format;
     HintDevice device = HintDevice::LastUsed;
+    // A pad's button by its own name alone ("CROSS", "A"), for a label with room for one word.
+    bool buttonOnly = false;
 
     void Start() override;
     void Update() override;
 
     // The text for these bindings; placeholders naming no action stay as written.
     static std::string fill(const std::string& format, const core::KeyMap& keys, Device device,
-                            core::PadFaces faces = core::PadFaces::Letters);
+                            core::PadFaces faces = core::PadFaces::Letters, bool buttonOnly = false);
 
     static void describe(core::Describe<KeyHint>& d);
 

@@ -113,6 +113,10 @@ TEST(KeyHints, AFormatFillsItsPlaceholdersAndTheLoaderRefusesUnknownActions) {
               "UP NITRO   DOWN BRAKE");
     EXPECT_EQ(options::KeyHint::fill("OR HOLD {steerLeft} / {steerRight}", rebound(), Device::Keyboard), "OR HOLD J / RIGHT");
     EXPECT_EQ(options::KeyHint::fill("{pause} RESUME {", options::Bindings{}.keyMap(), Device::Gamepad), "PAD START RESUME {");
+    EXPECT_EQ(options::KeyHint::fill("{gunBackLeft} / {steerLeft}", options::Bindings{}.keyMap(), Device::Gamepad,
+                                     core::PadFaces::Shapes, true),
+              "CROSS / D-PAD LEFT")
+        << "a button by its own name; the d-pad keeps its";
 }
 
 TEST(KeyHints, TheBikeTiltHintNamesTheKeysBoundNow) {
