@@ -71,6 +71,12 @@ public:
         files_.clear();
         restore();
     }
+    // A file on the disk before anything runs, as durable as if synced.
+    void put(const std::string& name, const std::string& bytes) {
+        auto file = std::make_shared<File>();
+        file->cache = file->durable = bytes;
+        files_[name] = std::move(file);
+    }
 
 private:
     struct File {

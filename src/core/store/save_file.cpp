@@ -19,7 +19,13 @@ namespace {
 constexpr std::string_view kCreateTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float')), "
     "value NUMERIC NOT NULL)";
-constexpr int kSchemaVersion = 1;
+// Version 2 added the runs table; version 1 saves gain it on their first open.
+constexpr std::string_view kCreateRuns =
+    "CREATE TABLE runs(id INTEGER PRIMARY KEY, ended_at INTEGER NOT NULL, era TEXT NOT NULL, scene TEXT NOT NULL, "
+    "mode TEXT NOT NULL, ride TEXT NOT NULL, distance REAL NOT NULL, kills INTEGER NOT NULL, "
+    "cash_banked INTEGER NOT NULL, ending TEXT NOT NULL)";
+constexpr std::string_view kCreatePrefix = "CREATE TABLE ";
+constexpr int kSchemaVersion = 2;
 
 // Runs a statement that yields at most one value; `text` gets it ("" for no row).
 int queryText(sqlite3* db, std::string_view sql, std::string& text) {
@@ -125,26 +131,31 @@ Inspection inspect(sqlite3* db) {
     int objects = 0;
     int others = 0;
     std::string table;
+    std::string runs;
     for (int rc : {queryInt(db, "PRAGMA user_version", version),
                    queryInt(db, "SELECT count(*) FROM sqlite_master", objects),
                    // The library's own tables (statistics and the like) may come with any save.
                    queryInt(db,
-                            "SELECT count(*) FROM sqlite_master WHERE name NOT IN ('kv', 'sqlite_autoindex_kv_1') "
-                            "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                            "SELECT count(*) FROM sqlite_master WHERE name NOT IN ('kv', 'sqlite_autoindex_kv_1', "
+                            "'runs') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
                             others),
-                   queryText(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='kv'", table)}) {
+                   queryText(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='kv'", table),
+                   queryText(db, "SELECT sql FROM sqlite_master WHERE type='table' AND name='runs'", runs)}) {
         if (rc != SQLITE_OK) return failure(db, rc);
     }
     if (version == 0 && objects == 0) return {Verdict::Empty, {}};
     if (version > kSchemaVersion)
         return {Verdict::Newer, fmt::format("written by a newer version of the game (schema version {})", version)};
-    if (table != kCreateTable || others > 0 || version < 0) {
-        const char* what = table.empty() ? "no kv table" : table != kCreateTable ? "a kv table of another shape"
-                                                                                 : "tables the game does not make";
-        return {Verdict::Foreign, fmt::format("not a Dead Mile save: {}", what)};
-    }
+    const char* what = table.empty()                              ? "no kv table"
+                       : table != kCreateTable                    ? "a kv table of another shape"
+                       : !runs.empty() && runs != kCreateRuns     ? "a runs table of another shape"
+                       : others > 0 || version < 0                ? "tables the game does not make"
+                       : runs.empty() && version == kSchemaVersion ? "no runs table"
+                                                                  : nullptr;
+    if (what) return {Verdict::Foreign, fmt::format("not a Dead Mile save: {}", what)};
     // A save restored from a text dump comes back without its version stamp.
     if (version == 0) return {Verdict::Unstamped, {}};
+    if (version < kSchemaVersion) return {Verdict::Older, {}};
     return {Verdict::Ready, {}};
 }
 
@@ -158,11 +169,16 @@ bool configure(sqlite3* db, bool inMemory, Verdict verdict, std::string& why) {
         }
         if (!execute(db, "PRAGMA synchronous=FULL", why)) return false;
     }
+    // The tables and the stamp land in one transaction: a kill part way leaves
+    // the file as it was. An unstamped file may be a dump of either version;
+    // another game may have brought the file up to date since it was inspected.
     std::string setup;
     if (verdict == Verdict::Empty) {
-        setup = fmt::format("BEGIN; {}; PRAGMA user_version={}; COMMIT", kCreateTable, kSchemaVersion);
-    } else if (verdict == Verdict::Unstamped) {
-        setup = fmt::format("PRAGMA user_version={}", kSchemaVersion);
+        setup = fmt::format("BEGIN IMMEDIATE; {}; {}; PRAGMA user_version={}; COMMIT", kCreateTable, kCreateRuns,
+                            kSchemaVersion);
+    } else if (verdict == Verdict::Unstamped || verdict == Verdict::Older) {
+        setup = fmt::format("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS {}; PRAGMA user_version={}; COMMIT",
+                            kCreateRuns.substr(kCreatePrefix.size()), kSchemaVersion);
     } else {
         return true;
     }

@@ -33,9 +33,10 @@ Db connect(const std::string& path, int flags, int waitMs, std::string& why);
 Db connectUntouched(const std::string& path, std::string& why);
 
 // Damaged: not a readable database, may be set aside. Foreign and Newer: a
-// readable database that is not ours to change. Unusable: cannot be reached
-// right now (locked, full disk, I/O trouble).
-enum class Verdict { Ready, Unstamped, Empty, Damaged, Foreign, Newer, Unusable };
+// readable database that is not ours to change. Older: a save of an earlier
+// version, brought up to date when opened. Unusable: cannot be reached right
+// now (locked, full disk, I/O trouble).
+enum class Verdict { Ready, Unstamped, Older, Empty, Damaged, Foreign, Newer, Unusable };
 
 struct Inspection {
     Verdict verdict = Verdict::Unusable;
@@ -44,7 +45,7 @@ struct Inspection {
 };
 
 Inspection inspect(sqlite3* db);
-// Write-ahead logging with full syncs; the table and stamp an empty or unstamped file lacks.
+// Write-ahead logging with full syncs; the tables and stamp an empty, unstamped or older file lacks.
 bool configure(sqlite3* db, bool inMemory, Verdict verdict, std::string& why);
 // Renames the file and its companions to "<path>.damaged-<unix time>"; `aside` gets the name.
 bool setAside(const std::string& path, std::string& aside, std::string& why);

@@ -42,6 +42,17 @@ bool readSmallFile(const std::string& path, std::string& text) {
     return text.size() <= kMaxJournalBytes;
 }
 
+void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Where the pending runs' changes start to count: after the last erase among them.
+std::vector<const Change*>::const_iterator afterLastErase(const std::vector<const Change*>& pending) {
+    const auto erase = std::find_if(pending.rbegin(), pending.rend(),
+                                    [](const Change* change) { return change->op == ChangeOp::EraseAll; });
+    return erase.base();
+}
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -65,6 +76,12 @@ struct SettingsStore::Impl {
     uint64_t submit(std::vector<Change> changes, std::vector<uint64_t>* refusedIds);
     void write(Change change);
     void retry(double seconds);
+    int landRun(const RunRow& run);
+    // The runs' changes not in the file yet, oldest first: the queue's, then the open scopes'.
+    std::vector<const Change*> pendingRunChanges() const;
+    // The connection the runs are read through: the store's own, else a look
+    // at the file as it stands (`look` keeps it open); null when there is none.
+    sqlite3* runsReader(Db& look) const;
 
     Log& log;
     std::string path;
@@ -81,6 +98,9 @@ struct SettingsStore::Impl {
     Statement savepoint;
     Statement release;
     Statement rollbackTo;
+    Statement insertRun;
+    Statement trimRuns;
+    Statement eraseRuns;
     Mirror stored;  // the file's values as last read
     Mirror mirror;  // stored + queue + scopes
     std::vector<Batch> queue;
@@ -91,7 +111,6 @@ struct SettingsStore::Impl {
     double now = 0;
     double nextAttempt = 0;
     std::vector<std::string> notices;
-    std::vector<RunRow> runs;
 };
 
 bool SettingsStore::Impl::start(std::string& why) {
@@ -108,7 +127,7 @@ bool SettingsStore::Impl::start(std::string& why) {
                 notices.push_back("This save is from a newer Dead Mile: nothing is kept this session");
             return false;
         }
-        if (seen.verdict == Verdict::Ready || seen.verdict == Verdict::Unstamped) {
+        if (seen.verdict == Verdict::Ready || seen.verdict == Verdict::Unstamped || seen.verdict == Verdict::Older) {
             if (Statement all = prepare(look.get(), kSelectAll)) readValues(all.get(), readable);
         }
     }
@@ -187,6 +206,7 @@ Reach SettingsStore::Impl::reach(int waitMs, std::string& why) {
     }
     if (!configure(fresh.get(), inMemory, verdict, why)) return Reach::NotNow;
     if (verdict == Verdict::Unstamped) log.infof("settings store {} had no version stamp; stamped it", path);
+    if (verdict == Verdict::Older) log.infof("settings store {} was from an earlier version; added the runs table", path);
     sqlite3_busy_timeout(fresh.get(), 0);
     db = std::move(fresh);
     if (!prepareStatements(why) || !readValues(selectAll.get(), stored)) {
@@ -212,8 +232,13 @@ bool SettingsStore::Impl::prepareStatements(std::string& why) {
     savepoint = prepare(raw, "SAVEPOINT batch");
     release = prepare(raw, "RELEASE batch");
     rollbackTo = prepare(raw, "ROLLBACK TO batch");
+    insertRun = prepare(raw,
+                        "INSERT INTO runs(ended_at, era, scene, mode, ride, distance, kills, cash_banked, ending) "
+                        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+    trimRuns = prepare(raw, "DELETE FROM runs WHERE id <= (SELECT id FROM runs ORDER BY id DESC LIMIT 1 OFFSET ?1)");
+    eraseRuns = prepare(raw, "DELETE FROM runs");
     for (const Statement* s : {&upsert, &eraseAll, &selectAll, &selectOne, &begin, &commit, &rollback, &savepoint,
-                               &release, &rollbackTo}) {
+                               &release, &rollbackTo, &insertRun, &trimRuns, &eraseRuns}) {
         if (!*s) {
             why = causeOf(raw, sqlite3_extended_errcode(raw));
             return false;
@@ -224,7 +249,7 @@ bool SettingsStore::Impl::prepareStatements(std::string& why) {
 
 void SettingsStore::Impl::disconnect() {
     for (Statement* s : {&upsert, &eraseAll, &selectAll, &selectOne, &begin, &commit, &rollback, &savepoint,
-                         &release, &rollbackTo})
+                         &release, &rollbackTo, &insertRun, &trimRuns, &eraseRuns})
         s->reset();
     db.reset();
 }
@@ -256,8 +281,29 @@ int SettingsStore::Impl::readStoredInt(std::string_view key, int& value) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The row and the trim in the batch's transaction: the table never holds more than kMaxRuns.
+int SettingsStore::Impl::landRun(const RunRow& row) {
+    sqlite3_stmt* statement = insertRun.get();
+    sqlite3_bind_int64(statement, 1, row.endedAt);
+    bindText(statement, 2, row.era);
+    bindText(statement, 3, row.scene);
+    bindText(statement, 4, row.mode);
+    bindText(statement, 5, row.ride);
+    sqlite3_bind_double(statement, 6, row.distance);
+    sqlite3_bind_int(statement, 7, row.kills);
+    sqlite3_bind_int(statement, 8, row.cashBanked);
+    bindText(statement, 9, row.ending);
+    if (int rc = run(statement); rc != SQLITE_OK) return rc;
+    sqlite3_bind_int(trimRuns.get(), 1, kMaxRuns);
+    return run(trimRuns.get());
+}
+
 int SettingsStore::Impl::landChange(const Change& change, bool& refused) {
-    if (change.op == ChangeOp::EraseAll) return run(eraseAll.get());
+    if (change.op == ChangeOp::AddRun) return landRun(change.run);
+    if (change.op == ChangeOp::EraseAll) {
+        const int rc = run(eraseAll.get());
+        return rc == SQLITE_OK ? run(eraseRuns.get()) : rc;
+    }
     StoredValue current;
     bool found = false;
     if (change.op != ChangeOp::Set) {
@@ -323,11 +369,11 @@ int SettingsStore::Impl::landQueue(std::vector<uint64_t>& refused) {
     }
     if (rc == SQLITE_OK && journal.token() != 0) {
         bool unused = false;
-        rc = landChange({ChangeOp::Set, std::string(kJournalTokenKey), {StoredKind::Int, journal.token(), 0}, 0, {}, {}},
+        rc = landChange({ChangeOp::Set, std::string(kJournalTokenKey), {StoredKind::Int, journal.token(), 0}, 0, {}, {}, {}},
                         unused);
         if (rc == SQLITE_OK)
             rc = landChange(
-                {ChangeOp::Set, std::string(kJournalCountKey), {StoredKind::Int, journal.count(), 0}, 0, {}, {}},
+                {ChangeOp::Set, std::string(kJournalCountKey), {StoredKind::Int, journal.count(), 0}, 0, {}, {}, {}},
                 unused);
     }
     Mirror fresh;
@@ -521,7 +567,7 @@ float SettingsStore::getFloat(std::string_view key, const FloatBounds& bounds) c
 bool SettingsStore::hasKey(std::string_view key) const { return impl_->mirror.contains(key); }
 
 void SettingsStore::setInt(std::string_view key, int value) {
-    impl_->write({ChangeOp::Set, std::string(key), {StoredKind::Int, value, 0}, 0, {}, {}});
+    impl_->write({ChangeOp::Set, std::string(key), {StoredKind::Int, value, 0}, 0, {}, {}, {}});
 }
 
 void SettingsStore::setFloat(std::string_view key, float value) {
@@ -529,18 +575,18 @@ void SettingsStore::setFloat(std::string_view key, float value) {
         impl_->log.errorf("settings store: cannot write {} (not a number)", key);
         return;
     }
-    impl_->write({ChangeOp::Set, std::string(key), {StoredKind::Float, 0, value}, 0, {}, {}});
+    impl_->write({ChangeOp::Set, std::string(key), {StoredKind::Float, 0, value}, 0, {}, {}, {}});
 }
 
 int SettingsStore::addInt(std::string_view key, int delta, const IntBounds& bounds) {
-    impl_->write({ChangeOp::Add, std::string(key), {}, delta, bounds, {}});
+    impl_->write({ChangeOp::Add, std::string(key), {}, delta, bounds, {}, {}});
     return getInt(key, bounds);
 }
 
 bool SettingsStore::spendInt(std::string_view key, int amount, const IntBounds& bounds) {
     if (getInt(key, bounds) < amount) return false;
     auto scope = transaction();
-    impl_->write({ChangeOp::Spend, std::string(key), {}, amount, bounds, {}});
+    impl_->write({ChangeOp::Spend, std::string(key), {}, amount, bounds, {}, {}});
     return scope.commit();
 }
 
@@ -549,18 +595,87 @@ void SettingsStore::raiseFloat(std::string_view key, float value, const FloatBou
         impl_->log.errorf("settings store: cannot write {} (not a number)", key);
         return;
     }
-    impl_->write({ChangeOp::Raise, std::string(key), {StoredKind::Float, 0, value}, 0, {}, bounds});
+    impl_->write({ChangeOp::Raise, std::string(key), {StoredKind::Float, 0, value}, 0, {}, bounds, {}});
 }
 
-void SettingsStore::deleteAll() { impl_->write({ChangeOp::EraseAll, {}, {}, 0, {}, {}}); }
+void SettingsStore::deleteAll() { impl_->write({ChangeOp::EraseAll, {}, {}, 0, {}, {}, {}}); }
 
 void SettingsStore::addRun(RunRow row) {
-    auto& runs = impl_->runs;
-    runs.push_back(std::move(row));
-    if (runs.size() > static_cast<size_t>(kMaxRuns)) runs.erase(runs.begin(), runs.end() - kMaxRuns);
+    if (std::isnan(row.distance)) {
+        impl_->log.error("settings store: cannot keep a run (its distance is not a number)");
+        return;
+    }
+    row.id = 0;
+    impl_->write({ChangeOp::AddRun, {}, {}, 0, {}, {}, std::move(row)});
 }
 
-std::vector<RunRow> SettingsStore::runs() const { return impl_->runs; }
+std::vector<const Change*> SettingsStore::Impl::pendingRunChanges() const {
+    std::vector<const Change*> pending;
+    const auto take = [&](const std::vector<Change>& changes) {
+        for (const Change& change : changes)
+            if (change.op == ChangeOp::AddRun || change.op == ChangeOp::EraseAll) pending.push_back(&change);
+    };
+    for (const Batch& batch : queue) take(batch.changes);
+    for (const auto& scope : scopes) take(scope);
+    return pending;
+}
+
+sqlite3* SettingsStore::Impl::runsReader(Db& look) const {
+    if (db) return db.get();
+    if (inMemory) return nullptr;
+    std::string unused;
+    look = connectUntouched(path, unused);
+    return look.get();
+}
+
+std::vector<RunRow> SettingsStore::runs() const {
+    const std::vector<const Change*> pending = impl_->pendingRunChanges();
+    const auto first = afterLastErase(pending);
+    std::vector<RunRow> rows;
+    Db look;
+    sqlite3* reader = first == pending.begin() ? impl_->runsReader(look) : nullptr;
+    if (Statement all = reader ? prepare(reader,
+                                         "SELECT id, ended_at, era, scene, mode, ride, distance, kills, cash_banked, "
+                                         "ending FROM runs ORDER BY id")
+                               : nullptr) {
+        sqlite3_stmt* row = all.get();
+        while (sqlite3_step(row) == SQLITE_ROW) {
+            rows.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), std::string(columnText(row, 2)),
+                            std::string(columnText(row, 3)), std::string(columnText(row, 4)),
+                            std::string(columnText(row, 5)), static_cast<float>(sqlite3_column_double(row, 6)),
+                            sqlite3_column_int(row, 7), sqlite3_column_int(row, 8), std::string(columnText(row, 9))});
+        }
+    }
+    for (auto it = first; it != pending.end(); ++it) rows.push_back((*it)->run);
+    if (rows.size() > static_cast<size_t>(kMaxRuns)) rows.erase(rows.begin(), rows.end() - kMaxRuns);
+    return rows;
+}
+
+SettingsStore::RunStanding SettingsStore::standing(float distance) const {
+    const std::vector<const Change*> pending = impl_->pendingRunChanges();
+    const auto first = afterLastErase(pending);
+    RunStanding standing;
+    for (auto it = pending.end(); it != first && standing.of < kMaxRuns;) {
+        ++standing.of;
+        if ((*--it)->run.distance > distance) ++standing.place;
+    }
+    Db look;
+    sqlite3* reader = first == pending.begin() ? impl_->runsReader(look) : nullptr;
+    // Only the newest rows the cap keeps count.
+    Statement count = reader ? prepare(reader,
+                                       "SELECT count(*), total(distance > ?1) FROM "
+                                       "(SELECT distance FROM runs ORDER BY id DESC LIMIT ?2)")
+                             : nullptr;
+    if (count) {
+        sqlite3_bind_double(count.get(), 1, distance);
+        sqlite3_bind_int(count.get(), 2, kMaxRuns - standing.of);
+        if (sqlite3_step(count.get()) == SQLITE_ROW) {
+            standing.of += sqlite3_column_int(count.get(), 0);
+            standing.place += sqlite3_column_int(count.get(), 1);
+        }
+    }
+    return standing;
+}
 
 void SettingsStore::retryPending(double seconds) { impl_->retry(seconds); }
 

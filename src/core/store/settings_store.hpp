@@ -116,12 +116,23 @@ public:
     void raiseFloat(std::string_view key, float value, const FloatBounds& bounds = {});
     void deleteAll();
 
-    // Keeps a finished run; inside a transaction scope it lands with the
-    // scope's other writes. The oldest rows go past kMaxRuns.
+    // Keeps a finished run, a write like the others: queued and journaled
+    // while the file refuses, and inside a transaction scope it lands with the
+    // scope's other writes. The oldest rows go past kMaxRuns. A distance that
+    // is not a number is refused with an error line. deleteAll() drops the runs too.
     void addRun(RunRow row);
-    // The runs kept, oldest first, the ones not landed yet included.
+    // The runs kept, oldest first, the ones not landed yet included (id 0).
+    // Read from the file on each call: for a screen opening, not for a frame.
     std::vector<RunRow> runs() const;
     static constexpr int kMaxRuns = 10000;
+
+    // Where a run of `distance` metres stands among the runs kept (itself
+    // included once it is kept): 1 + how many went further, out of how many.
+    struct RunStanding {
+        int place = 1;
+        int of = 0;
+    };
+    RunStanding standing(float distance) const;
 
     // Lands the queued writes (reaching the file first when it could not be
     // opened) if the file takes them now, without waiting on it; while it

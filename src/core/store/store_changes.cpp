@@ -41,12 +41,14 @@ bool changedValue(const Change& change, const StoredValue* current, StoredValue&
         case ChangeOp::Raise:
             result = {StoredKind::Float, 0, std::max(readFloat(current, change.floats), change.value.floatValue)};
             return true;
-        case ChangeOp::EraseAll: return true;
+        case ChangeOp::EraseAll:
+        case ChangeOp::AddRun: return true;
     }
     return false;
 }
 
 void applyToMirror(Mirror& mirror, const Change& change) {
+    if (change.op == ChangeOp::AddRun) return;
     if (change.op == ChangeOp::EraseAll) {
         mirror.clear();
         return;
@@ -72,6 +74,7 @@ std::string describe(const Change& change) {
         case ChangeOp::Spend: return fmt::format("{}-{}", change.key, change.amount);
         case ChangeOp::Raise: return fmt::format("{}>={}", change.key, change.value.floatValue);
         case ChangeOp::EraseAll: return "erase all";
+        case ChangeOp::AddRun: return fmt::format("a run of {} m", change.run.distance);
     }
     return {};
 }

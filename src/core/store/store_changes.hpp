@@ -2,6 +2,7 @@
 // The writes a store holds until its file takes them, and how each one changes
 // a value. Shared by the store and by the journal that keeps them across a
 // sitting that ends before the file could be written.
+#include "core/store/run_row.hpp"
 #include "core/store/settings_store.hpp"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ struct KeyHash {
 };
 using Mirror = std::unordered_map<std::string, StoredValue, KeyHash, std::equal_to<>>;
 
-enum class ChangeOp { Set, Add, Spend, Raise, EraseAll };
+// EraseAll empties the runs table as well as the values; AddRun keeps a run's row.
+enum class ChangeOp { Set, Add, Spend, Raise, EraseAll, AddRun };
 
 struct Change {
     ChangeOp op = ChangeOp::Set;
@@ -34,6 +36,7 @@ struct Change {
     int amount = 0;     // Add: the delta; Spend: what is taken off
     IntBounds ints;
     FloatBounds floats;
+    RunRow run;  // AddRun: the row
 };
 
 // The writes of one top-level call or one committed scope; they land together.

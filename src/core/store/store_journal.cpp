@@ -34,6 +34,41 @@ bool number(std::string_view& rest, Number& value) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// A run's texts go on one line as words: "=" then the text with '%', blanks
+// and line breaks written as %XX, so an empty text is a word too.
+std::string textWord(std::string_view text) {
+    std::string out = "=";
+    for (const char c : text) {
+        if (c == '%' || c == ' ' || c == '\n' || c == '\r') out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else out += c;
+    }
+    return out;
+}
+
+bool readText(std::string_view& rest, std::string& value) {
+    const std::string_view written = word(rest);
+    if (!written.starts_with('=')) return false;
+    value.clear();
+    for (size_t i = 1; i < written.size(); ++i) {
+        if (written[i] != '%') {
+            value += written[i];
+            continue;
+        }
+        unsigned char c = 0;
+        const char* digits = written.data() + i + 1;
+        if (i + 2 >= written.size() || std::from_chars(digits, digits + 2, c, 16).ptr != digits + 2) return false;
+        value += static_cast<char>(c);
+        i += 2;
+    }
+    return true;
+}
+
+bool parseRun(std::string_view rest, RunRow& run) {
+    return number(rest, run.endedAt) && number(rest, run.distance) && !std::isnan(run.distance) &&
+           number(rest, run.kills) && number(rest, run.cashBanked) && readText(rest, run.era) && readText(rest, run.scene) &&
+           readText(rest, run.mode) && readText(rest, run.ride) && readText(rest, run.ending) && rest.empty();
+}
+
 // One change line; the key comes last, so it may hold any character but a line break.
 bool parseChange(std::string_view line, Change& change) {
     std::string_view rest = line;
@@ -42,6 +77,10 @@ bool parseChange(std::string_view line, Change& change) {
     if (op == "erase") {
         change.op = ChangeOp::EraseAll;
         return rest.empty();
+    }
+    if (op == "run") {
+        change.op = ChangeOp::AddRun;
+        return parseRun(rest, change.run);
     }
     if (op == "int") {
         change.op = ChangeOp::Set;
@@ -79,6 +118,12 @@ std::string changeLine(const Change& change) {
             return fmt::format("raise {} {} {} {}", change.value.floatValue, change.floats.defaultValue,
                                change.floats.lowest, change.key);
         case ChangeOp::EraseAll: return "erase";
+        case ChangeOp::AddRun: {
+            const RunRow& run = change.run;
+            return fmt::format("run {} {} {} {} {} {} {} {} {}", run.endedAt, run.distance, run.kills, run.cashBanked,
+                               textWord(run.era), textWord(run.scene), textWord(run.mode), textWord(run.ride),
+                               textWord(run.ending));
+        }
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include "core/ui/ui_system.hpp"
 #include "persistence/keys.hpp"
 #include "support/full_disk.hpp"
+#include "support/save_files.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,26 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using core::SettingsStore;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// Writes with the raw library, as an outside tool (or an older build) would.
-void runSql(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message;
-}
+using testing_support::readFile;
+using testing_support::runSql;
+using testing_support::writeFile;
 
 std::vector<std::string> filesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -56,19 +40,8 @@ std::vector<std::string> filesIn(const std::string& folder) {
     return names;
 }
 
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public testing_support::SaveFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dm-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = folder + "/settings.db";
-        log.addSink(capture);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::unique_ptr<SettingsStore> open() { return SettingsStore::open(path, log); }
-
     // Main files set aside, without their -wal and -shm companions.
     std::vector<std::string> damagedFiles() const {
         std::vector<std::string> found;
@@ -79,11 +52,6 @@ protected:
         }
         return found;
     }
-
-    std::string folder;
-    std::string path;
-    core::Log log;
-    std::shared_ptr<core::CaptureSink> capture = std::make_shared<core::CaptureSink>();
 };
 
 TEST_F(SettingsStoreTest, ValuesComeBackExactlyAfterReopening) {
@@ -168,20 +136,26 @@ TEST_F(SettingsStoreTest, RefusedWriteIsReportedAndLeavesTheOldValue) {
     EXPECT_EQ(open()->getFloat("BestDistance"), 5.0f);
 }
 
-TEST_F(SettingsStoreTest, DeleteAllErasesEveryKeyForGood) {
+// The reset wipes the progress, the runs with the best distance among it.
+TEST_F(SettingsStoreTest, DeleteAllErasesEveryKeyAndRunForGood) {
     {
         auto store = open();
         store->setInt("TotalCoins", 500);
         store->setFloat("BestDistance", 12.0f);
+        store->addRun({.distance = 12});
         store->deleteAll();
         EXPECT_FALSE(store->hasKey("TotalCoins"));
         EXPECT_EQ(store->getFloat("BestDistance"), 0.0f);
+        EXPECT_TRUE(store->runs().empty());
         store->setInt("afterwards", 1);
+        store->addRun({.distance = 3});
     }
     auto store = open();
     EXPECT_FALSE(store->hasKey("TotalCoins"));
     EXPECT_FALSE(store->hasKey("BestDistance"));
     EXPECT_EQ(store->getInt("afterwards"), 1);
+    ASSERT_EQ(store->runs().size(), 1u);
+    EXPECT_EQ(store->runs()[0].distance, 3.0f);
 }
 
 TEST_F(SettingsStoreTest, CommittedScopeKeepsItsWritesTogether) {
@@ -348,6 +322,18 @@ const DamagedCase kRefusedCases[] = {
          SettingsStore::open(path, quiet)->setInt("level", 4);
          runSql(path, "PRAGMA journal_mode=DELETE; CREATE TABLE scores(name TEXT)");
      }},
+    {"a save with a runs table of another shape",
+     [](const std::string& path) {
+         core::Log quiet;
+         SettingsStore::open(path, quiet)->setInt("level", 4);
+         runSql(path, "PRAGMA journal_mode=DELETE; DROP TABLE runs; CREATE TABLE runs(id INTEGER PRIMARY KEY, distance REAL)");
+     }},
+    {"a save of this version without its runs table",
+     [](const std::string& path) {
+         core::Log quiet;
+         SettingsStore::open(path, quiet)->setInt("level", 4);
+         runSql(path, "PRAGMA journal_mode=DELETE; DROP TABLE runs");
+     }},
 };
 
 // Nothing is created beside a database the game refuses, not even the
@@ -361,12 +347,17 @@ TEST_F(SettingsStoreTest, ReadableDatabaseThatIsNotASaveIsRefusedAndLeftAsItWas)
     };
     std::vector<Refusal> cases;
     for (const DamagedCase& c : kRefusedCases) cases.push_back({c, "not a Dead Mile save", false});
-    for (const char* mode : {"DELETE", "WAL"}) {
-        cases.push_back({DamagedCase{mode,
-                                     [mode](const std::string& path) {
+    // A newer version may have added tables of its own: still newer, not foreign.
+    for (const char* change : {"PRAGMA journal_mode=DELETE", "PRAGMA journal_mode=WAL",
+                               "PRAGMA journal_mode=DELETE; CREATE TABLE badges(name TEXT)"}) {
+        cases.push_back({DamagedCase{change,
+                                     [change](const std::string& path) {
                                          core::Log quiet;
-                                         SettingsStore::open(path, quiet)->setInt("level", 4);
-                                         runSql(path, fmt::format("PRAGMA journal_mode={}; PRAGMA user_version=2", mode));
+                                         auto store = SettingsStore::open(path, quiet);
+                                         store->setInt("level", 4);
+                                         store->addRun({.distance = 120});
+                                         store.reset();
+                                         runSql(path, fmt::format("{}; PRAGMA user_version=3", change));
                                      }},
                          "written by a newer version", true});
     }
@@ -399,30 +390,65 @@ TEST_F(SettingsStoreTest, ReadableDatabaseThatIsNotASaveIsRefusedAndLeftAsItWas)
     }
 }
 
-// A save restored with the shell's .dump comes back without its version stamp.
-TEST_F(SettingsStoreTest, SaveWithoutItsVersionStampIsUsedAndStamped) {
-    runSql(path,
-           "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float')), "
-           "value NUMERIC NOT NULL); INSERT INTO kv VALUES('TotalCoins', 'int', 1250), ('BestDistance', 'float', 88)");
-    std::string why;
-    EXPECT_TRUE(SettingsStore::canUse(path, why)) << why;
-    {
-        auto store = open();
-        EXPECT_EQ(store->getInt("TotalCoins"), 1250);
-        EXPECT_EQ(store->getFloat("BestDistance"), 88.0f);
-        store->setInt("level", 2);
-    }
-    EXPECT_TRUE(damagedFiles().empty());
-    EXPECT_EQ(capture->count("cannot be used"), 0u);
+int userVersion(const std::string& path) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_open(path.c_str(), &db);
     sqlite3_stmt* row = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &row, nullptr);
-    ASSERT_EQ(sqlite3_step(row), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(row, 0), 1);
+    const int version = sqlite3_step(row) == SQLITE_ROW ? sqlite3_column_int(row, 0) : -1;
     sqlite3_finalize(row);
     sqlite3_close(db);
-    EXPECT_EQ(open()->getInt("level"), 2);
+    return version;
+}
+
+// A save restored with the shell's .dump comes back without its version stamp,
+// from a save of either version: it gains what it lacks and the stamp.
+TEST_F(SettingsStoreTest, SaveWithoutItsVersionStampIsUsedAndStamped) {
+    const std::string kv =
+        "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK(type IN ('int','float')), "
+        "value NUMERIC NOT NULL); INSERT INTO kv VALUES('TotalCoins', 'int', 1250), ('BestDistance', 'float', 88);";
+    const std::string runs =
+        "CREATE TABLE runs(id INTEGER PRIMARY KEY, ended_at INTEGER NOT NULL, era TEXT NOT NULL, scene TEXT NOT NULL, "
+        "mode TEXT NOT NULL, ride TEXT NOT NULL, distance REAL NOT NULL, kills INTEGER NOT NULL, "
+        "cash_banked INTEGER NOT NULL, ending TEXT NOT NULL); "
+        "INSERT INTO runs VALUES(4, 1700000000, 'car', 'highWayGameplay', 'car', 'VintageCutlass', 310.5, 12, 40, "
+        "'crash');";
+    struct Case {
+        const char* name;
+        std::string dump;
+        size_t runsKept;
+    };
+    const Case cases[] = {{"a dump of a version 1 save", kv, 0}, {"a dump of a version 2 save", kv + runs, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        capture->lines.clear();
+        runSql(path, c.dump);
+        std::string why;
+        EXPECT_TRUE(SettingsStore::canUse(path, why)) << why;
+        {
+            auto store = open();
+            EXPECT_EQ(store->getInt("TotalCoins"), 1250);
+            EXPECT_EQ(store->getFloat("BestDistance"), 88.0f);
+            EXPECT_EQ(store->runs().size(), c.runsKept);
+            store->setInt("level", 2);
+            store->addRun({.distance = 20});
+        }
+        EXPECT_TRUE(damagedFiles().empty());
+        EXPECT_EQ(capture->count("cannot be used"), 0u);
+        EXPECT_EQ(capture->count("had no version stamp; stamped it"), 1u);
+        EXPECT_EQ(userVersion(path), 2);
+        auto store = open();
+        EXPECT_EQ(store->getInt("level"), 2);
+        const std::vector<core::RunRow> kept = store->runs();
+        ASSERT_EQ(kept.size(), c.runsKept + 1);
+        EXPECT_EQ(kept.back().distance, 20.0f);
+        if (c.runsKept) {
+            EXPECT_EQ(kept.front().id, 4);
+            EXPECT_EQ(kept.front().ride, "VintageCutlass");
+        }
+    }
 }
 
 // Two games on one save each bank onto the total they read at start.
@@ -542,7 +568,7 @@ TEST_F(SettingsStoreTest, PlayerSeesOnTheFirstScreenWhatHappenedToTheSave) {
             << notices.lines()[0];
         EXPECT_FALSE(world.system<core::Ui>().unsavedNotice.visible());
     }
-    runSql(path, "PRAGMA user_version=2");
+    runSql(path, "PRAGMA user_version=3");
     {
         auto store = open();
         core::World world(log, *store);
@@ -552,7 +578,7 @@ TEST_F(SettingsStoreTest, PlayerSeesOnTheFirstScreenWhatHappenedToTheSave) {
         ASSERT_EQ(notices.lines().size(), 1u);
         EXPECT_NE(notices.lines()[0].find("newer"), std::string::npos) << notices.lines()[0];
     }
-    runSql(path, "PRAGMA user_version=1");
+    runSql(path, "PRAGMA user_version=2");
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
