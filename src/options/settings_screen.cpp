@@ -12,6 +12,7 @@
 #include "core/ui/ui_system.hpp"
 #include "options/apply_options.hpp"
 #include "options/controls_card.hpp"
+#include "options/overlay_screen.hpp"
 #include "options/row_scroll.hpp"
 #include "persistence/keys.hpp"
 
@@ -40,27 +41,6 @@ const core::Color kTabChosenColour{0.95f, 0.72f, 0.28f, 0.85f};
 const core::Color kTrackColour{1, 1, 1, 0.15f};
 const core::Color kFillColour{0.95f, 0.72f, 0.28f, 1};
 const core::Color kTextColour{0.96f, 0.94f, 0.88f, 1};
-
-constexpr std::array kActivateKeys{core::Key::Return, core::Key::Space, core::Key::PadA};
-// Acted on when released, as the panels underneath do, so the release never reaches them.
-constexpr std::array kBackKeys{core::Key::Escape, core::Key::PadB, core::Key::PadBack};
-
-template <size_t N>
-bool anyDown(const core::Input& input, const std::array<core::Key, N>& keys) {
-    return std::any_of(keys.begin(), keys.end(), [&](core::Key k) { return input.getKeyDown(k); });
-}
-
-core::GameObject* makeRect(core::World& world, core::GameObject& parent, std::string name, core::Vec2 anchorMin,
-                           core::Vec2 anchorMax, core::Vec2 position, core::Vec2 size) {
-    core::GameObject* object = world.createObject(std::move(name), &parent.transform);
-    auto* rect = object->AddComponent<core::RectTransform>();
-    rect->anchorMin = anchorMin;
-    rect->anchorMax = anchorMax;
-    rect->pivot = (anchorMin + anchorMax) / 2.0f;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return object;
-}
 
 core::Image* paint(core::GameObject& object, const core::Color& colour, bool hit = true) {
     auto* image = object.AddComponent<core::Image>();
@@ -94,17 +74,6 @@ float labelShare(RowKind kind) {
 const core::GameObject* parentOf(const core::GameObject& object) {
     const core::Transform* parent = object.transform.parent();
     return parent ? &parent->gameObject() : nullptr;
-}
-
-// Whether `hit` is `element` or lies inside it.
-bool within(const core::GameObject* hit, const core::GameObject* element) {
-    for (const core::GameObject* o = hit; o && element; o = parentOf(*o))
-        if (o == element) return true;
-    return false;
-}
-
-void setText(const core::Ref<core::Text>& text, const std::string& value) {
-    if (core::Text* t = text.get(); t && t->text != value) t->text = value;
 }
 
 }  // namespace
@@ -236,13 +205,7 @@ void SettingsScreen::placeRows() {
 }
 
 // The rows' height in canvas units as the window and the interface size leave it.
-float SettingsScreen::rowsViewport() {
-    core::Ui& ui = world().system<core::Ui>();
-    const auto* canvas = gameObject().GetComponent<core::Canvas>();
-    const auto corners = rows.get() && canvas ? ui.screenCorners(*rows.get()) : std::nullopt;
-    if (!corners) return 0;
-    return ((*corners)[2].y - (*corners)[0].y) / ui.scaleFactor(*canvas);
-}
+float SettingsScreen::rowsViewport() { return shownHeight(world(), gameObject(), rows); }
 
 void SettingsScreen::refresh() {
     placeRows();
@@ -298,7 +261,7 @@ void SettingsScreen::Update() {
 
 void SettingsScreen::handleKeys() {
     const core::Input& input = world().input;
-    if (std::any_of(kBackKeys.begin(), kBackKeys.end(), [&](core::Key k) { return input.getKeyUp(k); })) {
+    if (anyUp(input, kCloseKeys)) {
         Close();
         return;
     }

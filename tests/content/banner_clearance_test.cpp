@@ -24,7 +24,7 @@ const std::vector<std::string> kScenes{"PrivacyPolicy", "Splash",        "MainMe
                                        "MissionsMenu",   "CarSelection",  "LoadingScene", "BikeMenu"};
 
 // Screens opened over a scene's panels at run time.
-const std::vector<std::string> kOpenedScreens{"settings/settings_panel", "settings/controls_card"};
+const std::vector<std::string> kOpenedScreens{"settings/settings_panel", "settings/controls_card", "menus/runs_panel"};
 
 const std::vector<ScreenSize> kScreens{
     {{576, 1024}, 1}, {{1080, 1920}, 1}, {{1366, 768}, 1}, {{800, 600}, 1}, {{576, 1024}, 1.5f}, {{1366, 768}, 1.5f}};

@@ -51,6 +51,7 @@ TEST(MainMenu, EveryButtonOfTheMainPanel) {
     for (const Case& c : std::vector<Case>{{"Play", kEquipment},
                                            {"Store", kStore},
                                            {"Credits", kCredits},
+                                           {"Runs", "RunsPanel"},
                                            {"Exit", nullptr, true},
                                            {"More", nullptr, false, true},
                                            {"Review", nullptr, false, true}}) {
@@ -98,12 +99,12 @@ TEST(MainMenu, TheKeyboardReachesEveryButtonOfThePanel) {
     Menu m;
     EXPECT_EQ(m.focused(), "Play");
     std::vector<std::string> seen{m.focused()};
-    for (core::Key key : {core::Key::DownArrow, core::Key::DownArrow, core::Key::DownArrow, core::Key::RightArrow,
-                          core::Key::DownArrow}) {
+    for (core::Key key : {core::Key::DownArrow, core::Key::DownArrow, core::Key::RightArrow, core::Key::DownArrow,
+                          core::Key::LeftArrow, core::Key::DownArrow, core::Key::RightArrow}) {
         m.press(key);
         seen.push_back(m.focused());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"Play", "Store", "Credits", "More", "Review", "Exit"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Play", "Store", "Runs", "Credits", "Review", "More", "Settings", "Exit"}));
     m.press(core::Key::UpArrow);
     m.press(core::Key::UpArrow);
     m.press(core::Key::Return);

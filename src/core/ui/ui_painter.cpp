@@ -41,7 +41,11 @@ float roundHalfAway(float x) {
 }  // namespace
 
 void UiPainter::emit(const Box& b, const Rect& uv, const Color& color, TextureId texture, bool snap) {
-    const std::array<Vec2, 4> corners{Vec2{b.min.x, b.max.y}, b.max, Vec2{b.max.x, b.min.y}, b.min};
+    emit({Vec2{b.min.x, b.max.y}, b.max, Vec2{b.max.x, b.min.y}, b.min}, uv, color, texture, snap);
+}
+
+void UiPainter::emit(const std::array<Vec2, 4>& corners, const Rect& uv, const Color& color, TextureId texture,
+                     bool snap) {
     if (world_) {
         // The scene's quads need the corners in the world; the window only
         // says whether all of them lie in front of the camera.
@@ -55,7 +59,7 @@ void UiPainter::emit(const Box& b, const Rect& uv, const Color& color, TextureId
         return;
     }
     std::array<Vec2, 4> c;
-    if (!mapCorners(b, c)) return;  // reaching behind the camera
+    if (!mapCorners(corners, c)) return;  // reaching behind the camera
     if (snap)  // glyphs drawn at their own size stay sharp
         for (Vec2& corner : c) corner = {roundHalfAway(corner.x), roundHalfAway(corner.y)};
     batch_->quad(c, uv, color, texture);
@@ -78,10 +82,9 @@ Vec2 UiPainter::toWindow(Vec2 p, bool& inFront) const {
     return {(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y};
 }
 
-bool UiPainter::mapCorners(const Box& b, std::array<Vec2, 4>& out) const {
+bool UiPainter::mapCorners(const std::array<Vec2, 4>& corners, std::array<Vec2, 4>& out) const {
     bool inFront = true;
-    out = {toWindow({b.min.x, b.max.y}, inFront), toWindow(b.max, inFront), toWindow({b.max.x, b.min.y}, inFront),
-           toWindow(b.min, inFront)};
+    for (size_t i = 0; i < corners.size(); ++i) out[i] = toWindow(corners[i], inFront);
     return inFront;
 }
 
@@ -91,12 +94,19 @@ float UiPainter::pixelsPerUnit(const Box& box) const {
     return inFront ? glm::length(high - low) : 0.0f;
 }
 
-void UiPainter::fill(const Box& box, const Color& color) {
+// Plain quads sample the atlas's white block, so they batch with the glyphs.
+Rect UiPainter::whiteUv() const {
     const Vec2 side = batch_->textureSize(atlas_);
     const Vec2 white = font_ ? font_->whiteTexel() : Vec2(0);
-    // Plain quads sample the atlas's white block, so they batch with the glyphs.
-    const Rect uv = side.x > 0 ? Rect{white.x / side.x, white.y / side.y, 0, 0} : kFullUv;
-    picture(box, uv, color, side.x > 0 ? atlas_ : kWhiteTexture);
+    return side.x > 0 ? Rect{white.x / side.x, white.y / side.y, 0, 0} : kFullUv;
+}
+
+void UiPainter::fill(const Box& box, const Color& color) {
+    picture(box, whiteUv(), color, batch_->textureSize(atlas_).x > 0 ? atlas_ : kWhiteTexture);
+}
+
+void UiPainter::quad(const std::array<Vec2, 4>& corners, const Color& color) {
+    if (color.a > 0) emit(corners, whiteUv(), color, batch_->textureSize(atlas_).x > 0 ? atlas_ : kWhiteTexture, false);
 }
 
 void UiPainter::picture(const Box& box, const Rect& uv, const Color& color, TextureId texture) {

@@ -10,6 +10,7 @@
 #include "core/ui/ui_font.hpp"
 #include "core/ui/ui_layout.hpp"
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
 
     void fill(const Box& box, const Color& color);
     void picture(const Box& box, const Rect& uv, const Color& color, TextureId texture);
+    // A plain four-sided shape, e.g. a slanted stroke of a line; the corners in
+    // the batch's order (top-left, top-right, bottom-right, bottom-left).
+    void quad(const std::array<Vec2, 4>& corners, const Color& color);
     // A text that is drawn every frame passes the layout it keeps, so its
     // lines are broken again only when it changed.
     void text(std::string_view text, const TextStyle& style, const Box& box, const Color& color, TextLayout& layout);
@@ -45,8 +49,10 @@ public:
     SpriteBatch& batch() const { return *batch_; }
 
 private:
-    bool mapCorners(const Box& box, std::array<Vec2, 4>& out) const;
+    bool mapCorners(const std::array<Vec2, 4>& corners, std::array<Vec2, 4>& out) const;
     void emit(const Box& box, const Rect& uv, const Color& color, TextureId texture, bool snap);
+    void emit(const std::array<Vec2, 4>& corners, const Rect& uv, const Color& color, TextureId texture, bool snap);
+    Rect whiteUv() const;
     Vec2 toWindow(Vec2 p, bool& inFront) const;
     bool inFrontOfCamera(Vec2 planePoint) const;
     float pixelsPerUnit(const Box& box) const;
