@@ -123,7 +123,9 @@ TEST(RunsScreen, TheKeyboardReachesTheButtonOpensTheScreenAndTurnsTheOrder) {
     EXPECT_EQ(rides[1], "RIDE 58");
 
     // Up from the first row reaches the order button; Enter turns it to best first.
+    EXPECT_FALSE(m.shown("RunsPanel/Frame/Order/Focus"));
     m.press(Key::UpArrow);
+    EXPECT_TRUE(m.shown("RunsPanel/Frame/Order/Focus")) << "the focused button wears the menus' frame";
     m.press(Key::Return);
     EXPECT_EQ(m.text("RunsPanel/Frame/Order/Label"), "SORT: BEST FIRST");
     rides = m.rides();
@@ -163,9 +165,35 @@ TEST(RunsScreen, TenThousandRunsScrollThroughAFewRowObjects) {
     EXPECT_EQ(m.rowObjects(), built) << "scrolling reuses the same rows";
 }
 
+TEST(RunsScreen, APointerTurnsTheOrderAndADragScrollsTheList) {
+    Runs m(60);
+    m.open();
+    ASSERT_TRUE(m.tap("RunsPanel/Frame/Order"));
+    EXPECT_EQ(m.text("RunsPanel/Frame/Order/Label"), "SORT: BEST FIRST");
+    EXPECT_EQ(m.rides()[0], "RIDE 30");
+
+    // A finger put on the list and moved up 300 pixels brings later rows up under it.
+    const auto corners = m.world().system<core::Ui>().screenCorners(*m.find(kRows));
+    ASSERT_TRUE(corners);
+    const core::Vec2 from = ((*corners)[0] + (*corners)[2]) * 0.5f;
+    const int64_t f = m.world().time.frameCount + 1;
+    m.script.add({f, core::InputEvent::Type::PointerDown, Key::None, from});
+    m.script.add({f + 1, core::InputEvent::Type::PointerMove, Key::None, from - core::Vec2(0, 150)});
+    m.script.add({f + 2, core::InputEvent::Type::PointerMove, Key::None, from - core::Vec2(0, 300)});
+    m.script.add({f + 3, core::InputEvent::Type::PointerUp, Key::None, from - core::Vec2(0, 300)});
+    m.world().stepFrames(5);
+    const std::vector<std::string> dragged = m.rides();
+    ASSERT_FALSE(dragged.empty());
+    EXPECT_NE(dragged[0], "RIDE 30");
+    EXPECT_NE(dragged[0], "RIDE 19");
+    EXPECT_TRUE(m.shown(kScreen)) << "letting go over a row does not close the screen";
+}
+
 TEST(RunsScreen, AnEmptyHistorySaysSoInsteadOfAnEmptyTableOrChart) {
     Runs m(0);
-    m.open();
+    // Opened by Enter: the press that opens it does not also press its BACK.
+    for (Key key : {Key::DownArrow, Key::DownArrow, Key::Return}) m.press(key);
+    ASSERT_TRUE(m.shown(kScreen));
     EXPECT_TRUE(m.shown("RunsPanel/Frame/Empty"));
     EXPECT_FALSE(m.shown("RunsPanel/Frame/Chart"));
     EXPECT_TRUE(m.rides().empty());

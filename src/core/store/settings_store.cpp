@@ -206,7 +206,8 @@ Reach SettingsStore::Impl::reach(int waitMs, std::string& why) {
     }
     if (!configure(fresh.get(), inMemory, verdict, why)) return Reach::NotNow;
     if (verdict == Verdict::Unstamped) log.infof("settings store {} had no version stamp; stamped it", path);
-    if (verdict == Verdict::Older) log.infof("settings store {} was from an earlier version; added the runs table", path);
+    if (verdict == Verdict::Older)
+        log.infof("settings store {} was from an earlier version; added the runs table", path);
     sqlite3_busy_timeout(fresh.get(), 0);
     db = std::move(fresh);
     if (!prepareStatements(why) || !readValues(selectAll.get(), stored)) {
@@ -369,8 +370,9 @@ int SettingsStore::Impl::landQueue(std::vector<uint64_t>& refused) {
     }
     if (rc == SQLITE_OK && journal.token() != 0) {
         bool unused = false;
-        rc = landChange({ChangeOp::Set, std::string(kJournalTokenKey), {StoredKind::Int, journal.token(), 0}, 0, {}, {}, {}},
-                        unused);
+        rc = landChange(
+            {ChangeOp::Set, std::string(kJournalTokenKey), {StoredKind::Int, journal.token(), 0}, 0, {}, {}, {}},
+            unused);
         if (rc == SQLITE_OK)
             rc = landChange(
                 {ChangeOp::Set, std::string(kJournalCountKey), {StoredKind::Int, journal.count(), 0}, 0, {}, {}, {}},
