@@ -642,10 +642,16 @@ std::vector<RunRow> SettingsStore::runs() const {
                                : nullptr) {
         sqlite3_stmt* row = all.get();
         while (sqlite3_step(row) == SQLITE_ROW) {
-            rows.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), std::string(columnText(row, 2)),
-                            std::string(columnText(row, 3)), std::string(columnText(row, 4)),
-                            std::string(columnText(row, 5)), static_cast<float>(sqlite3_column_double(row, 6)),
-                            sqlite3_column_int(row, 7), sqlite3_column_int(row, 8), std::string(columnText(row, 9))});
+            rows.push_back({.id = sqlite3_column_int64(row, 0),
+                            .endedAt = sqlite3_column_int64(row, 1),
+                            .era = std::string(columnText(row, 2)),
+                            .scene = std::string(columnText(row, 3)),
+                            .mode = std::string(columnText(row, 4)),
+                            .ride = std::string(columnText(row, 5)),
+                            .distance = static_cast<float>(sqlite3_column_double(row, 6)),
+                            .kills = sqlite3_column_int(row, 7),
+                            .cashBanked = sqlite3_column_int(row, 8),
+                            .ending = std::string(columnText(row, 9))});
         }
     }
     for (auto it = first; it != pending.end(); ++it) rows.push_back((*it)->run);
