@@ -636,6 +636,11 @@ std::vector<RunRow> SettingsStore::runs() const {
     std::vector<RunRow> rows;
     Db look;
     sqlite3* reader = first == pending.begin() ? impl_->runsReader(look) : nullptr;
+    // Counted first: 10 000 rows grown one by one would hold twice their size at the peak.
+    if (Statement count = reader ? prepare(reader, "SELECT count(*) FROM runs") : nullptr) {
+        if (sqlite3_step(count.get()) == SQLITE_ROW)
+            rows.reserve(static_cast<size_t>(sqlite3_column_int(count.get(), 0)) + pending.size());
+    }
     if (Statement all = reader ? prepare(reader,
                                          "SELECT id, ended_at, era, scene, mode, ride, distance, kills, cash_banked, "
                                          "ending FROM runs ORDER BY id")
