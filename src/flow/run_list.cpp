@@ -11,10 +11,16 @@ namespace flow {
 
 namespace {
 
-// The display face draws capitals only; a word from the save shows as one.
-std::string shown(std::string word) {
-    for (char& c : word) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return word;
+// The display face draws capitals only, so a name from the save shows in
+// them, its joined words ("VintageCutlass", "out_of_fuel") apart.
+std::string shown(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(name[i - 1]))) out += ' ';
+        out += c == '_' ? ' ' : static_cast<char>(std::toupper(c));
+    }
+    return out;
 }
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -29,6 +35,13 @@ std::string modeName(const std::string& mode) {
     if (mode == "bike") return "BIKE CLASSIC";
     if (mode == "missions") return "MISSIONS";
     return shown(mode);
+}
+
+// How runs end, as the score cards put it.
+std::string endingName(const std::string& ending) {
+    if (ending == "crash") return "CRASHED";
+    if (ending == "zombies") return "OVERRUN";
+    return shown(ending);
 }
 
 std::string localTime(std::int64_t unixSeconds) {
@@ -84,7 +97,7 @@ RunLine describeRun(const core::RunRow& row, std::span<const RoadName> roads) {
     line.ride = shown(row.ride.empty() ? row.era : row.ride);
     line.tally = fmt::format("{} {} · ${}", grouped(row.kills), row.kills == 1 ? "KILL" : "KILLS", grouped(row.cashBanked));
     line.when = localTime(row.endedAt);
-    line.ending = shown(row.ending);
+    line.ending = endingName(row.ending);
     return line;
 }
 

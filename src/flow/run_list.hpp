@@ -29,7 +29,7 @@ struct RunLine {
     std::string ride;      // the vehicle or bike
     std::string tally;     // "12 KILLS · $340"
     std::string when;      // local time: "2 JAN 2027 21:14"
-    std::string ending;    // "CRASH"
+    std::string ending;    // "CRASHED"
 };
 
 // The road's shown name, or the scene's own when no road has it; scene names

@@ -18,8 +18,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 bool core::FieldCodec<flow::RoadName>::read(const Json& j, flow::RoadName& out, LoadContext& ctx) {
     if (!j.is_object() || j.size() != 2 || !j.contains("scene") || !j.contains("name"))
@@ -28,8 +26,6 @@ bool core::FieldCodec<flow::RoadName>::read(const Json& j, flow::RoadName& out, 
 }
 
 namespace flow {
-
-using namespace options;
 
 DM_REGISTER_COMPONENT(RunsScreen);
 DM_REGISTER_COMPONENT(RunsOpener);
@@ -49,7 +45,7 @@ const core::Color kDistanceColour{0.95f, 0.76f, 0.31f, 1};
 // A line of a row: a band across it, `top` canvas units down from its top.
 core::Text* rowText(core::World& world, core::GameObject& row, std::string name, float top, float height, int size,
                     core::TextAnchor alignment, const core::Color& colour) {
-    core::GameObject* object = makeRect(world, row, std::move(name), {0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-24, height});
+    core::GameObject* object = options::makeRect(world, row, std::move(name), {0, 1}, {1, 1}, {0.5f, 1}, {0, -top}, {-24, height});
     auto* text = object->AddComponent<core::Text>();
     text->fontSize = size;
     text->alignment = alignment;
@@ -58,9 +54,8 @@ core::Text* rowText(core::World& world, core::GameObject& row, std::string name,
     return text;
 }
 
-void setAlpha(const core::Ref<core::GameObject>& object, float alpha) {
-    if (core::GameObject* o = object.get())
-        if (auto* image = o->GetComponent<core::Image>()) image->color.a = alpha;
+void showIf(const core::Ref<core::GameObject>& object, bool shown) {
+    if (core::GameObject* o = object.get(); o && o->activeSelf() != shown) o->SetActive(shown);
 }
 
 }  // namespace
@@ -69,9 +64,11 @@ void RunsScreen::describe(core::Describe<RunsScreen>& d) {
     d.field("rows", &RunsScreen::rows)
         .field("empty", &RunsScreen::empty)
         .field("order", &RunsScreen::order)
+        .field("orderFocus", &RunsScreen::orderFocus)
         .field("orderLabel", &RunsScreen::orderLabel)
         .field("count", &RunsScreen::count)
         .field("back", &RunsScreen::back)
+        .field("backFocus", &RunsScreen::backFocus)
         .field("chart", &RunsScreen::chart)
         .field("bars", &RunsScreen::bars)
         .field("best", &RunsScreen::best)
@@ -94,7 +91,7 @@ void RunsScreen::Start() {
     if (core::GameObject* panel = returnTo.get()) panel->SetActive(false);
     focus_ = 1;  // the first row, or the back button when there is none
     openedOnFrame_ = world().time.frameCount;
-    setText(count, fmt::format("{} {}", runs_.size(), runs_.size() == 1 ? "RUN" : "RUNS"));
+    options::setText(count, fmt::format("{} {}", runs_.size(), runs_.size() == 1 ? "RUN" : "RUNS"));
     if (core::Text* line = empty.get()) line->gameObject().SetActive(runs_.empty());
     if (core::GameObject* c = chart.get()) c->SetActive(!runs_.empty());
     fillChart();
@@ -120,6 +117,7 @@ void RunsScreen::ToggleOrder() {
     for (RowView& view : views_) view.showing = SIZE_MAX;
     scroll_ = 0;
     if (onRow()) focus_ = 1;
+    followFocus_ = true;
     flow::click();
 }
 
@@ -138,8 +136,8 @@ void RunsScreen::fillChart() {
         }
     }
     if (core::Polyline* line = best.get()) line->points = bestSoFar(drawn);
-    setText(longest, metres(drawn.longest));
-    setText(oldest, fmt::format("{} RUNS AGO", drawn.slots));
+    options::setText(longest, metres(drawn.longest));
+    options::setText(oldest, fmt::format("{} RUNS AGO", drawn.slots));
 }
 
 // ---- Rows ----------------------------------------------------------------------
@@ -147,7 +145,7 @@ void RunsScreen::fillChart() {
 RunsScreen::RowView RunsScreen::buildRow() {
     core::World& w = world();
     RowView view;
-    core::GameObject* object = makeRect(w, *rows.get(), "Run", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight});
+    core::GameObject* object = options::makeRect(w, *rows.get(), "Run", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight});
     view.object = object;
     auto* background = object->AddComponent<core::Image>();
     background->color = kRowColour;
@@ -165,12 +163,12 @@ void RunsScreen::showRun(RowView& view, size_t position) {
     if (view.showing == position) return;
     view.showing = position;
     const RunLine line = describeRun(runs_[order_[position]], roads);
-    setText(view.road, line.road);
-    setText(view.distance, line.distance);
-    setText(view.ride, line.ride);
-    setText(view.tally, line.tally);
-    setText(view.when, line.when);
-    setText(view.ending, line.ending);
+    options::setText(view.road, line.road);
+    options::setText(view.distance, line.distance);
+    options::setText(view.ride, line.ride);
+    options::setText(view.tally, line.tally);
+    options::setText(view.when, line.when);
+    options::setText(view.ending, line.ending);
 }
 
 // The rows that fit show, scrolled so the focused one is among them; only
@@ -196,9 +194,9 @@ void RunsScreen::placeRows() {
         showRun(view, position);
         if (core::Image* bg = view.background.get()) bg->color = focus_ == position + 1 ? kFocusColour : kRowColour;
     }
-    setText(orderLabel, orderBy_ == RunOrder::NewestFirst ? "SORT: NEWEST FIRST" : "SORT: BEST FIRST");
-    setAlpha(order, focus_ == 0 ? 1.0f : 0.75f);
-    setAlpha(back, focus_ == order_.size() + 1 ? 1.0f : 0.75f);
+    options::setText(orderLabel, orderBy_ == RunOrder::NewestFirst ? "SORT: NEWEST FIRST" : "SORT: BEST FIRST");
+    showIf(orderFocus, focus_ == 0);
+    showIf(backFocus, focus_ == order_.size() + 1);
 }
 
 float RunsScreen::rowsViewport() { return options::shownHeight(world(), gameObject(), rows); }
@@ -215,7 +213,7 @@ void RunsScreen::Update() {
 
 void RunsScreen::handleKeys() {
     const core::Input& input = world().input;
-    if (anyUp(input, kCloseKeys)) {
+    if (options::anyUp(input, options::kCloseKeys)) {
         Close();
         return;
     }
@@ -225,16 +223,15 @@ void RunsScreen::handleKeys() {
     if (input.menuStep(MenuDirection::Up) || input.getKeyDown(core::Key::W)) moveFocus(-1);
     if (input.menuStep(MenuDirection::Down) || input.getKeyDown(core::Key::S)) moveFocus(+1);
     // The side arrows turn a page, staying among the rows.
-    if (onRow() && (input.menuStep(MenuDirection::Left) || input.getKeyDown(core::Key::A)))
-        focus_ = static_cast<size_t>(std::max<int>(1, static_cast<int>(focus_) - kPage));
-    if (onRow() && (input.menuStep(MenuDirection::Right) || input.getKeyDown(core::Key::D)))
-        focus_ = std::min(order_.size(), focus_ + kPage);
-    if (anyDown(input, kActivateKeys)) activateFocused();
+    if (onRow() && (input.menuStep(MenuDirection::Left) || input.getKeyDown(core::Key::A))) moveFocus(-kPage, true);
+    if (onRow() && (input.menuStep(MenuDirection::Right) || input.getKeyDown(core::Key::D))) moveFocus(+kPage, true);
+    if (options::anyDown(input, options::kActivateKeys)) activateFocused();
 }
 
-void RunsScreen::moveFocus(int delta) {
-    const int last = static_cast<int>(order_.size()) + 1;
-    focus_ = static_cast<size_t>(std::clamp(static_cast<int>(focus_) + delta, 0, last));
+void RunsScreen::moveFocus(int delta, bool amongRows) {
+    const int first = amongRows ? 1 : 0;
+    const int last = static_cast<int>(order_.size()) + (amongRows ? 0 : 1);
+    focus_ = static_cast<size_t>(std::clamp(static_cast<int>(focus_) + delta, first, last));
     followFocus_ = true;
 }
 
@@ -257,12 +254,12 @@ void RunsScreen::handlePointer() {
         }
         if (e.type != core::InputEvent::Type::PointerDown) continue;
         core::GameObject* hit = ui.raycast(e.position);
-        if (within(hit, back.get())) {
+        if (options::within(hit, back.get())) {
             Close();
             return;
         }
-        if (within(hit, order.get())) ToggleOrder();
-        else if (within(hit, rows.get())) {
+        if (options::within(hit, order.get())) ToggleOrder();
+        else if (options::within(hit, rows.get())) {
             dragFrom_ = e.position.y / scale;
             dragScroll_ = scroll_;
         }

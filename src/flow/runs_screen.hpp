@@ -31,9 +31,11 @@ public:
     core::Ref<core::GameObject> rows;  // the rows in view are built inside
     core::Ref<core::Text> empty;       // said instead when no run is kept
     core::Ref<core::GameObject> order; // the button that turns the order round
+    core::Ref<core::GameObject> orderFocus;  // the frame shown round it while it has the focus
     core::Ref<core::Text> orderLabel;
     core::Ref<core::Text> count;
     core::Ref<core::GameObject> back;
+    core::Ref<core::GameObject> backFocus;
     core::Ref<core::GameObject> chart;
     core::Ref<core::BarGraph> bars;
     core::Ref<core::Polyline> best;
@@ -71,7 +73,8 @@ private:
     float rowsViewport();
     void handleKeys();
     void handlePointer();
-    void moveFocus(int delta);
+    // `amongRows`: a page turned stays on the rows, never reaching the buttons.
+    void moveFocus(int delta, bool amongRows = false);
     void activateFocused();
     bool onRow() const { return focus_ >= 1 && focus_ <= order_.size(); }
 

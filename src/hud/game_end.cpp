@@ -5,10 +5,14 @@
 #include "core/ui/ui_rect_transform.hpp"
 #include "hud/ingame_ui_control.hpp"
 #include "hud/round_half_even.hpp"
+#include "hud/run_standing.hpp"
 #include "persistence/keys.hpp"
+#include "run/game_controller.hpp"
+#include "run/player_car_control.hpp"
 #include "run/scene_refs.hpp"
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -52,6 +56,7 @@ void GameEnd::Start() {
     presentstate = scorecardstates::show_coins;
     setActiveIfSet(buttonGroup, false);
     setActiveIfSet(newSticker, false);
+    if (core::Text* line = standing.get()) line->gameObject().SetActive(false);
 }
 
 void GameEnd::bankResults() {
@@ -71,11 +76,27 @@ void GameEnd::bankResults() {
         isAchivedNewBest = true;
         toreachBestDistance = static_cast<float>(hud->inGameDistance);
     }
-    // The cash and the best distance land together, or a kill between them loses one.
+    // An enemy car ends a run whatever the health; else the zombies wore the driver down.
+    const playerCarControl* vehicle = playerCarControl::Static.get();
+    const GameController* run = GameController::Static.get();
+    const core::GameObject* ride = run ? run->playerobject.get() : nullptr;
+    core::RunRow row{.endedAt = static_cast<int64_t>(std::time(nullptr)),
+                     .era = "car",
+                     .scene = world().activeScene().name,
+                     .mode = "car",
+                     .ride = ride ? ride->name : std::string(),
+                     .distance = static_cast<float>(hud->inGameDistance),
+                     .kills = hud->inGameKillsCount,
+                     .cashBanked = hud->inGameCashCount,
+                     .ending = vehicle && vehicle->health <= 0 ? "zombies" : "crash"};
+    // The cash, the best distance and the run's row land together, or a kill between them loses one.
     auto bank = store.transaction();
     keys::addInt(store, keys::TotalCoins, hud->inGameCashCount);
     keys::raiseFloat(store, keys::BestDistance, static_cast<float>(hud->inGameDistance));
-    bank.commit();
+    store.addRun(row);
+    if (bank.commit()) bankedRun = std::move(row);
+    if (core::Text* line = standing.get())
+        line->text = standingLine(store.standing(static_cast<float>(hud->inGameDistance)));
 }
 
 void GameEnd::Update() {
@@ -105,6 +126,7 @@ void GameEnd::Update() {
 
 void GameEnd::showButtons() {
     if (isAchivedNewBest) setActiveIfSet(newSticker, true);
+    if (core::Text* line = standing.get()) line->gameObject().SetActive(!line->text.empty());
     setActiveIfSet(buttonGroup, true);
     // A copy, so a subscriber may join or leave while it is called.
     const auto subscribers = showAds;
@@ -171,6 +193,7 @@ void GameEnd::describe(core::Describe<GameEnd>& d) {
         .field("finalCoins", &GameEnd::finalCoins)
         .field("finalScore", &GameEnd::finalScore)
         .field("bestDistance", &GameEnd::bestDistance)
+        .field("standing", &GameEnd::standing)
         .field("buttonGroup", &GameEnd::buttonGroup)
         .field("newSticker", &GameEnd::newSticker)
         .field("presentstate", &GameEnd::presentstate)

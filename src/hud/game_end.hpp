@@ -1,16 +1,19 @@
 #pragma once
 // The end-of-run score card: banks the run's cash, records a better best
-// distance and counts the four figures up one after another.
+// distance and keeps the run's row, counts the four figures up one after
+// another, then says where the run stands among the runs kept.
 #include "core/animation/animation_curve.hpp"
 #include "core/objects/class_wide.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/math/math.hpp"
+#include "core/store/run_row.hpp"
 #include "core/ui/text.hpp"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +39,8 @@ public:
     core::Ref<core::Text> finalCoins;
     core::Ref<core::Text> finalScore;
     core::Ref<core::Text> bestDistance;
+    // "3rd best of 41 runs", shown with the buttons.
+    core::Ref<core::Text> standing;
     core::Ref<core::GameObject> buttonGroup;
     core::Ref<core::GameObject> newSticker;
     scorecardstates presentstate = scorecardstates::show_coins;
@@ -43,6 +48,8 @@ public:
     static inline std::vector<std::function<void()>> showAds;
     static inline const core::ClassWideReset showAdsReset{showAds};
     bool isAchivedNewBest = false;
+    // The row this card kept, once the save took it with the bank.
+    std::optional<core::RunRow> bankedRun;
 
     void Start() override;
     void Update() override;

@@ -1,7 +1,9 @@
 // The "mode" and "bike" sections of the --report file: the mode that led into
-// the scene and, in a bike run, its counters as they stand at exit.
+// the scene and, in a bike run, its counters as they stand at exit and the
+// row it banked.
 #include "core/objects/report.hpp"
 #include "core/objects/world.hpp"
+#include "hud/run_row_report.hpp"
 #include "legacy/game_mode.hpp"
 #include "legacy/game_play_controller.hpp"
 #include "legacy/mission_ai.hpp"
@@ -27,6 +29,7 @@ void fillBikeSection(core::World& world, nlohmann::json& section) {
     section["zombies_hit"] = bike ? bike->zombiesHit : 0;
     const UIControl* hud = UIControl::Static.get();
     section["close_calls"] = hud ? hud->closeCallsEarned : 0;
+    section["row"] = run->bankedRun ? runRowReport(*run->bankedRun) : nlohmann::json();
     if (GameMode::current != GameModes::missions) return;
     const MissionAI* mission = world.FindObjectOfType<MissionAI>();
     section["level"] = mission ? nlohmann::json(mission->level) : nlohmann::json();

@@ -2,10 +2,12 @@
 
 #include "core/objects/world.hpp"
 #include "hud/round_half_even.hpp"
+#include "hud/run_standing.hpp"
 #include "legacy/bike_camera.hpp"
 #include "legacy/bike_selection.hpp"
 #include "legacy/coin_control.hpp"
 #include "legacy/game_manager.hpp"
+#include "legacy/game_mode.hpp"
 #include "legacy/player_bike_control.hpp"
 #include "persistence/keys.hpp"
 #include "persistence/wallets.hpp"
@@ -15,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -131,11 +134,11 @@ void GamePlayController::generateCoins() {
     world().Instantiate(row, {x, 0, bikeZ() + kCoinsAhead}, core::identityQuat());
 }
 
-void GamePlayController::stopRun() {
+void GamePlayController::stopRun(std::string_view ending) {
     isGameEnded = true;
     score = collectedCoinsCounts * 3;
     cancelInvoke();
-    bankRun();
+    bankRun(ending);
     setEnabled(false);
 }
 
@@ -143,26 +146,41 @@ void GamePlayController::onGameEnd() {
     cancelInvoke();
     if (core::Text* text = zombieKilled.get()) text->text = std::to_string(collectedCoinsCounts);
     if (core::Text* text = Score.get()) text->text = std::to_string(score);
-    bankRun();
+    bankRun("crash");
     if (GameManager* manager = GameManager::instance.get()) manager->GameOver();
     setEnabled(false);
 }
 
 // The coins picked up on the road go into the wallet the store spends from,
-// and a longer ride is the new best, both in one write; the end panels show
-// exactly what was banked.
-void GamePlayController::bankRun() {
+// a longer ride is the new best and the run's row is kept, all in one write;
+// the end panels show exactly what was banked.
+void GamePlayController::bankRun(std::string_view ending) {
     if (banked_) return;
     banked_ = true;
     const playerBIKEControl* bike = playerBIKEControl::Static.get();
     const int coins = bike ? std::max(0, bike->coinsCollected) : 0;
+    const float distance = static_cast<float>(std::max(0, distanceTravelled));
+    const core::GameObject* ride = playerObj.get();
+    core::RunRow row{.endedAt = static_cast<int64_t>(std::time(nullptr)),
+                     .era = "bike",
+                     .scene = world().activeScene().name,
+                     .mode = std::string(GameMode::name(GameMode::current)),
+                     .ride = ride ? ride->name : std::string(),
+                     .distance = distance,
+                     .kills = bike ? std::max(0, bike->zombiesHit) : 0,
+                     .cashBanked = coins,
+                     .ending = std::string(ending)};
     core::SettingsStore& store = world().store();
     auto bank = store.transaction();
     if (coins > 0) keys::addInt(store, keys::TotalCoins, coins);
-    keys::raiseFloat(store, keys::BestDistance, static_cast<float>(std::max(0, distanceTravelled)));
-    bank.commit();
+    keys::raiseFloat(store, keys::BestDistance, distance);
+    store.addRun(row);
+    if (bank.commit()) bankedRun = std::move(row);
     for (const auto& text : bankedCoinsTexts)
         if (core::Text* shown = text.get()) shown->text = std::to_string(coins);
+    const std::string standing = standingLine(store.standing(distance));
+    for (const auto& text : standingTexts)
+        if (core::Text* shown = text.get()) shown->text = standing;
 }
 
 void GamePlayController::describe(core::Describe<GamePlayController>& d) {
@@ -178,6 +196,7 @@ void GamePlayController::describe(core::Describe<GamePlayController>& d) {
         .field("zombieKilled", &T::zombieKilled)
         .field("Score", &T::Score)
         .field("bankedCoinsTexts", &T::bankedCoinsTexts)
+        .field("standingTexts", &T::standingTexts)
         .field("bikeScript", &T::bikeScript)
         .field("trafficPositions", &T::trafficPositions)
         .field("lastRandom", &T::lastRandom)

@@ -7,9 +7,12 @@
 #include "core/objects/game_object.hpp"
 #include "core/objects/prefab.hpp"
 #include "core/objects/reflection.hpp"
+#include "core/store/run_row.hpp"
 #include "core/ui/text.hpp"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BIKECamera;
@@ -34,10 +37,14 @@ public:
     core::Ref<core::Text> Score;
     // On the end panels: the coins this run put in the wallet.
     std::vector<core::Ref<core::Text>> bankedCoinsTexts;
+    // On the end panels: where the run stands among the runs kept.
+    std::vector<core::Ref<core::Text>> standingTexts;
     core::Ref<BIKECamera> bikeScript;
     int score = 0;
     std::vector<float> trafficPositions;
     int lastRandom = 0;
+    // The row the run kept, once the save took it with the bank.
+    std::optional<core::RunRow> bankedRun;
     static inline core::Ref<GamePlayController> Static;
     static inline const core::ClassWideReset StaticReset{Static};
 
@@ -50,8 +57,9 @@ public:
 
     void OnGameStart();
     void onGameEnd();
-    // Ends the run without a crash (a mission over): the bike stops, nothing more spawns.
-    void stopRun();
+    // Ends the run without a crash (a mission over, `ending` says how): the
+    // bike stops, nothing more spawns.
+    void stopRun(std::string_view ending);
     void generateTrafficBIKEs();
     void generateSideTress();
     void generateCoins();
@@ -66,7 +74,7 @@ private:
     float bikeZ() const;
     // An index from 0 up to, not including, the last entry; -1 when there is none.
     int drawBelowLast(size_t count);
-    void bankRun();
+    void bankRun(std::string_view ending);
 
     int gameEndedId_ = 0;
     bool started_ = false;

@@ -59,7 +59,8 @@ void MissionAI::Update() {
 void MissionAI::finish(bool reached) {
     finished = true;
     complete = reached;
-    if (GamePlayController* run = GamePlayController::Static.get()) run->stopRun();
+    if (GamePlayController* run = GamePlayController::Static.get())
+        run->stopRun(reached ? "mission complete" : "time up");
     GameManager* manager = GameManager::instance.get();
     if (!manager) return;
     if (reached)

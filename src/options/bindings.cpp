@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <string_view>
+
 namespace options {
 
 namespace {
@@ -15,7 +18,26 @@ bool bindable(core::Key key, Device device) {
     return core::isPadKey(key) == (device == Device::Gamepad);
 }
 
-std::string keyLabel(core::Key key) {
+namespace {
+// The buttons a pad with shapes prints otherwise than one with letters.
+std::optional<std::string_view> shapeName(core::Key key) {
+    switch (key) {
+        case core::Key::PadA: return "Cross";
+        case core::Key::PadB: return "Circle";
+        case core::Key::PadX: return "Square";
+        case core::Key::PadY: return "Triangle";
+        case core::Key::PadLeftShoulder: return "L1";
+        case core::Key::PadRightShoulder: return "R1";
+        case core::Key::PadStart: return "Options";
+        case core::Key::PadBack: return "Share";
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
+std::string keyLabel(core::Key key, core::PadFaces faces) {
+    if (faces == core::PadFaces::Shapes)
+        if (const std::optional<std::string_view> shape = shapeName(key)) return fmt::format("Pad {}", *shape);
     switch (key) {
         case core::Key::None: return "none";
         case core::Key::PadLeftShoulder: return "Pad LB";

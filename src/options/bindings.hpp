@@ -63,7 +63,8 @@ struct Bindings {
 // Whether `key` can be bound on `device` at all.
 bool bindable(core::Key key, Device device);
 
-// "1", "Left", "Pad A"; "none" for a key bound to nothing.
-std::string keyLabel(core::Key key);
+// "1", "Left", "Pad A"; "none" for a key bound to nothing. A pad's face
+// buttons and shoulders are named as its `faces` print them ("Pad Cross", "Pad R1").
+std::string keyLabel(core::Key key, core::PadFaces faces = core::PadFaces::Letters);
 
 }  // namespace options

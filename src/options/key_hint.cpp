@@ -44,13 +44,18 @@ void split(std::string_view format, Literal literal, Placeholder placeholder) {
 
 }  // namespace
 
-std::string KeyHint::fill(const std::string& format, const core::KeyMap& keys, Device device) {
+std::string KeyHint::fill(const std::string& format, const core::KeyMap& keys, Device device, core::PadFaces faces,
+                          bool buttonOnly) {
+    constexpr std::string_view kPadPrefix = "Pad ";
     std::string out;
     split(
         format, [&](std::string_view text) { out += text; },
         [&](std::string_view name) {
-            if (const std::optional<Action> action = actionNamed(name)) out += upper(boundKeyLabel(keys, *action, device));
-            else {
+            if (const std::optional<Action> action = actionNamed(name)) {
+                std::string label = boundKeyLabel(keys, *action, device, faces);
+                if (buttonOnly && label.starts_with(kPadPrefix)) label.erase(0, kPadPrefix.size());
+                out += upper(label);
+            } else {
                 out += '{';
                 out += name;
                 out += '}';
@@ -71,22 +76,28 @@ void KeyHint::Start() { show(); }
 // The bindings change only on the settings screen; comparing them is cheaper than building the text.
 void KeyHint::Update() {
     const core::Input& input = world().input;
-    if (!shown_ || input.gamepadLastUsed() != shownPad_ || input.tuning.keys.to != shownKeys_.to) show();
+    if (!shown_ || input.gamepadLastUsed() != shownPad_ || input.padFaces() != shownFaces_ ||
+        input.tuning.keys.to != shownKeys_.to)
+        show();
 }
 
 void KeyHint::show() {
     const core::Input& input = world().input;
     shownKeys_ = input.tuning.keys;
     shownPad_ = input.gamepadLastUsed();
+    shownFaces_ = input.padFaces();
     shown_ = true;
     const bool pad = device == HintDevice::LastUsed ? shownPad_ : device == HintDevice::Gamepad;
-    const std::string text = fill(format, shownKeys_, pad ? Device::Gamepad : Device::Keyboard);
+    const std::string text = fill(format, shownKeys_, pad ? Device::Gamepad : Device::Keyboard, shownFaces_, buttonOnly);
     if (auto* label = gameObject().GetComponent<core::Text>()) label->text = text;
     if (auto* label = gameObject().GetComponent<core::TextMesh>()) label->text = text;
 }
 
 void KeyHint::describe(core::Describe<KeyHint>& d) {
-    d.field("format", &KeyHint::format).namesCheckedBy(&KeyHint::checkFormat).field("device", &KeyHint::device);
+    d.field("format", &KeyHint::format)
+        .namesCheckedBy(&KeyHint::checkFormat)
+        .field("device", &KeyHint::device)
+        .field("buttonOnly", &KeyHint::buttonOnly);
 }
 
 DM_REGISTER_COMPONENT(KeyHint);

@@ -2,7 +2,7 @@
 // A hint on screen that names keys: its `format` holds actions by their stored
 // name in braces ("TILT OR HOLD {steerLeft} / {steerRight}"), and the Text or
 // TextMesh on the same object shows it with the keys bound now, or the
-// gamepad's buttons once a gamepad was the last device used.
+// gamepad's buttons, as that pad prints them, once a gamepad was the last device used.
 #include "core/input/input.hpp"
 #include "core/objects/component.hpp"
 #include "core/objects/reflection.hpp"
@@ -25,12 +25,15 @@ class KeyHint : public core::Behaviour {
 public:
     std::string format;
     HintDevice device = HintDevice::LastUsed;
+    // A pad's button by its own name alone ("CROSS", "A"), for a label with room for one word.
+    bool buttonOnly = false;
 
     void Start() override;
     void Update() override;
 
     // The text for these bindings; placeholders naming no action stay as written.
-    static std::string fill(const std::string& format, const core::KeyMap& keys, Device device);
+    static std::string fill(const std::string& format, const core::KeyMap& keys, Device device,
+                            core::PadFaces faces = core::PadFaces::Letters, bool buttonOnly = false);
 
     static void describe(core::Describe<KeyHint>& d);
 
@@ -40,6 +43,7 @@ private:
 
     core::KeyMap shownKeys_;
     bool shownPad_ = false;
+    core::PadFaces shownFaces_ = core::PadFaces::Letters;
     bool shown_ = false;
 };
 

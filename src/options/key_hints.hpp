@@ -13,7 +13,9 @@ namespace options {
 // "Left", "Right Ctrl", "Pad A", "D-pad up"; "none" when nothing presses it.
 std::string boundKeyLabel(const core::Input& input, Action action);
 
-// The same, for the device named rather than the last one used.
-std::string boundKeyLabel(const core::KeyMap& keys, Action action, Device device);
+// The same, for the device named rather than the last one used, a pad's
+// buttons as `faces` print them.
+std::string boundKeyLabel(const core::KeyMap& keys, Action action, Device device,
+                          core::PadFaces faces = core::PadFaces::Letters);
 
 }  // namespace options

@@ -85,7 +85,8 @@ std::string valueText(const Row& row, const SettingsState& state, int cell) {
             return state.options.*row.flag ? "On" : "Off";
         case RowKind::Steering: return state.control == kButtons ? "Buttons" : "Tilt";
         case RowKind::Binding:
-            return keyLabel(state.options.bindings.bound(row.action, cell == 0 ? Device::Keyboard : Device::Gamepad));
+            return keyLabel(state.options.bindings.bound(row.action, cell == 0 ? Device::Keyboard : Device::Gamepad),
+                            state.padFaces);
         case RowKind::Defaults: return "Restore";
     }
     return {};

@@ -33,6 +33,8 @@ struct SettingsState {
     int control = 1;  // 1 tilt, 2 on-screen buttons
     // What the driver gave for vertical sync, which may not be what was asked; none without a window.
     std::optional<bool> vsyncGiven;
+    // How the pad in the player's hands prints its buttons.
+    core::PadFaces padFaces = core::PadFaces::Letters;
 };
 
 // "75%", "On", "Tilt", "1"; for a binding, the key (cell 0) or gamepad button (cell 1).

@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kRowHeight = 48;
 constexpr float kRowGap = 2;
-constexpr int kFontSize = 25;
+constexpr int kFontSize = 30;
 constexpr float kClickInterval = 0.08f;  // seconds between clicks while a volume is dragged
 const core::Color kRowColour{1, 1, 1, 0.06f};
 const core::Color kFocusColour{0.95f, 0.72f, 0.28f, 0.38f};
@@ -65,7 +65,7 @@ core::Text* label(core::World& world, core::GameObject& parent, std::string text
 float labelShare(RowKind kind) {
     switch (kind) {
         case RowKind::Slider: return 0.5f;
-        case RowKind::Binding: return 0.44f;
+        case RowKind::Binding: return 0.4f;
         case RowKind::Defaults: return 0.66f;
         default: return 0.72f;
     }
@@ -160,10 +160,10 @@ SettingsScreen::RowView SettingsScreen::buildRow(const Row& row) {
             break;
         }
         case RowKind::Binding: {
-            core::GameObject* keyCell = makeRect(world(), *object, "Key", {labelEnd, 0.08f}, {0.69f, 0.92f}, {0, 0}, {0, 0});
+            core::GameObject* keyCell = makeRect(world(), *object, "Key", {labelEnd, 0.08f}, {0.64f, 0.92f}, {0, 0}, {0, 0});
             view.cells[0] = paint(*keyCell, kCellColour);
             view.value = label(world(), *keyCell, "", core::TextAnchor::MiddleCenter);
-            core::GameObject* padCell = makeRect(world(), *object, "Pad", {0.71f, 0.08f}, {1, 0.92f}, {0, 0}, {0, 0});
+            core::GameObject* padCell = makeRect(world(), *object, "Pad", {0.66f, 0.08f}, {1, 0.92f}, {0, 0}, {0, 0});
             view.cells[1] = paint(*padCell, kCellColour);
             view.padCell = padCell;
             view.padValue = label(world(), *padCell, "", core::TextAnchor::MiddleCenter);
@@ -211,6 +211,7 @@ void SettingsScreen::refresh() {
     placeRows();
     if (const core::Window* window = world().system<core::RenderSystem>().window())
         state_.vsyncGiven = window->vsyncGiven();
+    state_.padFaces = world().input.padFaces();
     const std::span<const Row> table = rowsOf(tab_);
     for (size_t i = 0; i < views_.size(); ++i) {
         RowView& view = views_[i];
@@ -425,7 +426,7 @@ void SettingsScreen::handleCapture() {
         }
         std::string why;
         if (state_.options.bindings.rebind(row.action, capture_->device, e.key, why)) {
-            setText(message, fmt::format("{}: {}", row.label, keyLabel(e.key)));
+            setText(message, fmt::format("{}: {}", row.label, keyLabel(e.key, state_.padFaces)));
             changed(row, true);
         } else {
             setText(message, why);

@@ -1,10 +1,11 @@
 // The "run" section of the --report file: the last run's counters as the HUD,
-// the vehicle and the store hold them at exit, what the score card banked,
-// and this run's statistics.
+// the vehicle and the store hold them at exit, what the score card banked
+// (the run's row among it), and this run's statistics.
 #include "core/objects/report.hpp"
 #include "core/objects/world.hpp"
 #include "hud/game_end.hpp"
 #include "hud/ingame_ui_control.hpp"
+#include "hud/run_row_report.hpp"
 #include "persistence/keys.hpp"
 #include "run/game_controller.hpp"
 #include "run/player_car_control.hpp"
@@ -23,6 +24,7 @@ void fillRunSection(core::World& world, nlohmann::json& section) {
     // Kills after the score card banked still count on the HUD; the bank is what the card took.
     const GameEnd* scoreCard = world.FindObjectOfType<GameEnd>();
     section["bankedCash"] = scoreCard ? nlohmann::json(static_cast<int>(scoreCard->TargetScoreCount)) : nlohmann::json();
+    section["row"] = scoreCard && scoreCard->bankedRun ? runRowReport(*scoreCard->bankedRun) : nlohmann::json();
     const playerCarControl* vehicle = playerCarControl::Static.get();
     section["health"] = vehicle ? nlohmann::json(vehicle->health) : nlohmann::json();
     const GameController* controller = GameController::Static.get();

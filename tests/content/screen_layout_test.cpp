@@ -1,7 +1,8 @@
 // Every screen as a player reaches it, at the window shapes players use and at
 // both ends of the interface size: no two texts overlap, every text fits its
 // box and the window, and nothing drawn over a text covers part of it or lets
-// it show through a panel meant to hide it.
+// it show through a panel meant to hide it; on a handheld's screen every
+// text is tall enough to read.
 #include "core/objects/game_object.hpp"
 #include "core/ui/ui_button.hpp"
 #include "core/render/render_components.hpp"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,9 +30,19 @@ namespace {
 using testing_support::ScreenSize;
 using testing_support::WindowRect;
 
-const std::vector<ScreenSize> kScreens{{{576, 1024}, 1},    {{1080, 1920}, 1},   {{1366, 768}, 1}, {{800, 600}, 1},
-                                       {{576, 1024}, 1.5f}, {{1080, 1920}, 1.5f}, {{1366, 768}, 1.5f},
-                                       {{800, 600}, 1.5f}};
+// 1280 × 800 is a handheld's screen, held landscape.
+const std::vector<ScreenSize> kScreens{{{576, 1024}, 1},    {{1080, 1920}, 1},   {{1366, 768}, 1},  {{800, 600}, 1},
+                                       {{1280, 800}, 1},    {{576, 1024}, 1.5f}, {{1080, 1920}, 1.5f},
+                                       {{1366, 768}, 1.5f}, {{800, 600}, 1.5f},  {{1280, 800}, 1.5f}};
+
+// On the handheld, an arm's length away, every text shown must still read:
+// its tallest glyph (the display face's capitals) at least this many pixels.
+const core::Vec2 kHandheld{1280, 800};
+constexpr float kSmallestGlyph = 14;
+
+bool hasLetterOrFigure(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
 
 // A way to a screen: a button pressed as the player presses it, a key, or a
 // call for what only play reaches (the end of a run).
@@ -43,6 +56,9 @@ struct Screen {
     const char* name;
     const char* scene;
     std::vector<Step> steps;
+    // Held to the handheld's smallest glyph; the runs screen is not yet sized
+    // for it (its texts stand at 11 to 13 px there).
+    bool readsOnHandheld = true;
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
@@ -60,6 +76,8 @@ core::GameObject* find(core::World& world, const std::string& path) {
 const Step kPlay{"MenuCanvas/MainPanel/Play"};
 const Step kSettings{"MenuCanvas/MainPanel/Settings"};
 const Step kNextTab{"", core::Key::Tab};
+// A press on a pad that prints shapes: hints show the longest names they have.
+const Step kPadInHand{"", core::Key::PadDpadUp};
 const Step kRuns{"MenuCanvas/MainPanel/Runs"};
 // A history of `count` runs of both eras, with the widest figures a row can show.
 Step seededRuns(int count) {
@@ -70,7 +88,7 @@ Step seededRuns(int count) {
                     row.era = i % 3 ? "car" : "bike";
                     row.mode = i % 5 == 4 ? "missions" : row.era;
                     row.scene = i % 2 ? "NightGameplay" : "UrbanGameplay";
-                    row.ride = "Name : EEE";
+                    row.ride = "VintageCutlass";
                     row.distance = 100000.0f - static_cast<float>(i * 977 % 5000);
                     row.kills = 1000 + i;
                     row.cashBanked = 99999;
@@ -114,12 +132,17 @@ const std::vector<Screen> kScreensToCheck{
     {"SettingsSound", "MainMenu", {kSettings}},
     {"SettingsControls", "MainMenu", {kSettings, kNextTab}},
     {"SettingsDisplay", "MainMenu", {kSettings, kNextTab, kNextTab}},
-    {"RunsEmpty", "MainMenu", {kRuns}},
-    {"RunsFew", "MainMenu", {seededRuns(3), kRuns}},
-    {"RunsMany", "MainMenu", {seededRuns(60), kRuns}},
-    {"RunsBestFirst", "MainMenu", {seededRuns(60), kRuns, kNextTab}},
+    {"SettingsControlsByPad", "MainMenu", {kSettings, kNextTab, kPadInHand}},
+    {"RunsEmpty", "MainMenu", {kRuns}, false},
+    {"RunsFew", "MainMenu", {seededRuns(3), kRuns}, false},
+    {"RunsMany", "MainMenu", {seededRuns(60), kRuns}, false},
+    {"RunsBestFirst", "MainMenu", {seededRuns(60), kRuns, kNextTab}, false},
     {"Run", "highWayGameplay", {}},
+    {"RunByPad", "highWayGameplay", {kPadInHand}},
     {"Pause", "highWayGameplay", {{"GameplayRig/HUDCanvas/HudPanel/TopBar/Pause"}}},
+    {"PauseByPad", "highWayGameplay", {{"GameplayRig/HUDCanvas/HudPanel/TopBar/Pause"}, kPadInHand}},
+    {"ControlsCardByPad", "highWayGameplay", {{"GameplayRig/HUDCanvas/HudPanel/TopBar/Pause"},
+                                              {"GameplayRig/HUDCanvas/PausePanel/Card/Controls"}, kPadInHand}},
     {"RunEnd", "highWayGameplay", {kRunEnds, kScoreCardCounted}},
     {"Missions", "MissionsMenu", {}},
     {"BikeMenu", "BikeMenu", {}},
@@ -192,7 +215,8 @@ bool ancestorOf(const core::GameObject& above, const core::GameObject& object) {
     return false;
 }
 
-std::vector<std::string> layoutFaults(core::World& world) {
+// `smallestGlyph`: the least height of a shown text's tallest glyph; 0 checks none.
+std::vector<std::string> layoutFaults(core::World& world, float smallestGlyph) {
     const std::vector<Shown> shown = shownGraphics(world);
     const WindowRect window{core::Vec2(0), core::spriteBatch(world).screenSize()};
     std::vector<const Shown*> texts;
@@ -210,6 +234,9 @@ std::vector<std::string> layoutFaults(core::World& world) {
                 faults.push_back(name + " shows through " + testing_support::pathOf(*cover.object));
         }
         if (background) continue;
+        if (const float tallest = testing_support::tallestGlyphOf(world, *t.text);
+            smallestGlyph > 0 && hasLetterOrFigure(t.text->text) && tallest < smallestGlyph)
+            faults.push_back(name + " is " + std::to_string(tallest) + " px tall, under " + std::to_string(smallestGlyph));
         for (const Shown& cover : shown)
             if (&cover != &t && cover.fills && drawnOver(cover, t) && cover.rect.meets(t.ink) && cover.alpha >= kDimming)
                 faults.push_back(name + " is partly under " + testing_support::pathOf(*cover.object));
@@ -307,6 +334,11 @@ TEST_P(ScreenLayout, NoTextOverlapsAnotherOrLeavesItsBoxAtAnyWindowOrInterfaceSi
             ASSERT_TRUE(button && button->activeInHierarchy()) << step.press << " is not on screen";
             button->GetComponent<core::Button>()->click();
         }
+        if (core::isPadKey(step.key)) {
+            core::InputEvent used{tw->time.frameCount + 1, core::InputEvent::Type::PadUsed};
+            used.faces = core::PadFaces::Shapes;
+            input.add(used);
+        }
         if (step.key != core::Key::None) input.keyPress(tw->time.frameCount + 1, step.key, tw->time.frameCount + 2);
         if (step.call) step.call(*tw);
         tw->stepSeconds(1.5);
@@ -314,7 +346,8 @@ TEST_P(ScreenLayout, NoTextOverlapsAnotherOrLeavesItsBoxAtAnyWindowOrInterfaceSi
     for (const ScreenSize& size : kScreens) {
         testing_support::useScreen(*tw, size);
         tw->step();
-        for (const std::string& fault : layoutFaults(*tw)) ADD_FAILURE() << screen.name << " at " << describe(size) << ": " << fault;
+        const float smallestGlyph = screen.readsOnHandheld && size.pixels == kHandheld ? kSmallestGlyph : 0;
+        for (const std::string& fault : layoutFaults(*tw, smallestGlyph)) ADD_FAILURE() << screen.name << " at " << describe(size) << ": " << fault;
         for (const std::string& fault : cardFaults(*tw)) ADD_FAILURE() << screen.name << " at " << describe(size) << ": " << fault;
     }
     tw->input.setSource(nullptr);

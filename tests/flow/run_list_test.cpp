@@ -124,7 +124,7 @@ TEST_F(RunLineTest, ARowSaysEveryFieldReadably) {
     row.era = "car";
     row.scene = "HIGHWAYGAMEPLAY";
     row.mode = "car";
-    row.ride = "Interceptor";
+    row.ride = "VintageCutlass";
     row.distance = 12345.9f;
     row.kills = 1;
     row.cashBanked = 1500;
@@ -132,7 +132,7 @@ TEST_F(RunLineTest, ARowSaysEveryFieldReadably) {
     const flow::RunLine line = flow::describeRun(row, roads);
     EXPECT_EQ(line.road, "HIGHWAY · CAR RUN") << "the road's name matched as scenes are, without case";
     EXPECT_EQ(line.distance, "12,345 M");
-    EXPECT_EQ(line.ride, "INTERCEPTOR");
+    EXPECT_EQ(line.ride, "VINTAGE CUTLASS") << "the vehicle's name, its words apart";
     EXPECT_EQ(line.tally, "1 KILL · $1,500");
     EXPECT_EQ(line.when, "3 JAN 2027 21:14");
     EXPECT_EQ(line.ending, "OUT OF FUEL");
@@ -142,8 +142,10 @@ TEST_F(RunLineTest, ARowSaysEveryFieldReadably) {
     row.kills = 0;
     row.ride.clear();
     row.era = "bike";
+    row.ending = "zombies";
     const flow::RunLine other = flow::describeRun(row, roads);
-    EXPECT_EQ(other.road, "NEWROAD · MISSIONS") << "a road no selector names keeps its scene's name";
+    EXPECT_EQ(other.ending, "OVERRUN");
+    EXPECT_EQ(other.road, "NEW ROAD · MISSIONS") << "a road no selector names keeps its scene's name";
     EXPECT_EQ(other.tally, "0 KILLS · $1,500");
     EXPECT_EQ(other.ride, "BIKE") << "no ride kept: the era says what was driven";
 }

@@ -123,7 +123,9 @@ TEST(RunsScreen, TheKeyboardReachesTheButtonOpensTheScreenAndTurnsTheOrder) {
     EXPECT_EQ(rides[1], "RIDE 58");
 
     // Up from the first row reaches the order button; Enter turns it to best first.
+    EXPECT_FALSE(m.shown("RunsPanel/Frame/Order/Focus"));
     m.press(Key::UpArrow);
+    EXPECT_TRUE(m.shown("RunsPanel/Frame/Order/Focus")) << "the focused button wears the menus' frame";
     m.press(Key::Return);
     EXPECT_EQ(m.text("RunsPanel/Frame/Order/Label"), "SORT: BEST FIRST");
     rides = m.rides();

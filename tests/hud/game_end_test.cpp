@@ -11,8 +11,10 @@
 
 #include <climits>
 #include <cmath>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,7 @@ struct Results {
     int distance = 0;
     std::optional<float> storedBest = std::nullopt;  // empty: a fresh device
     int storedCoins = 0;
+    std::vector<float> storedRuns = {};  // the distances of the runs kept before this one
 };
 
 // A scene whose run ended with `r`; the end panel shows when the world next steps.
@@ -33,6 +36,9 @@ struct EndedRun : HudScene {
               [&](core::SettingsStore& store) {
                   if (r.storedBest) keys::setFloat(store, keys::BestDistance, *r.storedBest);
                   keys::setInt(store, keys::TotalCoins, r.storedCoins);
+                  auto seed = store.transaction();
+                  for (float distance : r.storedRuns) store.addRun({.era = "car", .distance = distance});
+                  seed.commit();
               },
               std::move(storePath)) {
         hud->inGameKillsCount = r.kills;
@@ -52,6 +58,7 @@ struct EndedRun : HudScene {
     }
 
     float storedBest() const { return keys::getFloat(*tw.store, keys::BestDistance); }
+    size_t storedRuns() const { return tw.store->runs().size(); }
     int storedCoins() const { return keys::getInt(*tw.store, keys::TotalCoins); }
 };
 
@@ -77,9 +84,85 @@ TEST(ScoreCard, TheReportCarriesWhatWasBankedBesideTheCounter) {
     EXPECT_EQ(run.at("inGameCashCount"), 650);
     EXPECT_EQ(run.at("bankedCash"), 645);
     EXPECT_EQ(run.at("TotalCoins"), 745);
+    const nlohmann::json& row = run.at("row");
+    EXPECT_EQ(row.at("era"), "car");
+    EXPECT_EQ(row.at("scene"), "Run");
+    EXPECT_EQ(row.at("mode"), "car");
+    EXPECT_EQ(row.at("ride"), "Vehicle");
+    EXPECT_EQ(row.at("distance"), 900);
+    EXPECT_EQ(row.at("kills"), 40);
+    EXPECT_EQ(row.at("cashBanked"), 645);
+    EXPECT_EQ(row.at("ending"), "crash");
+    EXPECT_GT(row.at("endedAt").get<int64_t>(), 0);
 }
 
-// A power cut anywhere in the frame that banks leaves both figures or neither.
+// What the card banked is the run's row, with how the run ended: an enemy car,
+// or the zombies that wore the driver's health down.
+TEST(ScoreCard, KeepsTheRunsRowWithWhatItBanked) {
+    struct Case {
+        float health;
+        const char* ending;
+    };
+    for (const Case& c : {Case{0.4f, "crash"}, Case{0, "zombies"}, Case{-0.02f, "zombies"}}) {
+        SCOPED_TRACE(c.ending);
+        EndedRun s({.kills = 4, .cash = 37, .distance = 90, .storedRuns = {12}});
+        s.car->health = c.health;
+        const auto before = std::time(nullptr);
+        s.tw->step();
+        const std::vector<core::RunRow> runs = s.tw.store->runs();
+        ASSERT_EQ(runs.size(), 2u);
+        const core::RunRow& row = runs.back();
+        EXPECT_GE(row.endedAt, before);
+        EXPECT_LE(row.endedAt, std::time(nullptr));
+        EXPECT_EQ(row.era, "car");
+        EXPECT_EQ(row.scene, "Run");
+        EXPECT_EQ(row.mode, "car");
+        EXPECT_EQ(row.ride, "Vehicle");
+        EXPECT_EQ(row.distance, 90.0f);
+        EXPECT_EQ(row.kills, 4);
+        EXPECT_EQ(row.cashBanked, 37);
+        EXPECT_EQ(row.ending, c.ending);
+        ASSERT_TRUE(s.card->bankedRun);
+        EXPECT_EQ(s.card->bankedRun->ending, c.ending);
+        s.countToTheEnd();
+        EXPECT_EQ(s.storedRuns(), 2u) << "kept once";
+    }
+}
+
+// The line under the best distance, from the runs kept: ties share the
+// better place, and it shows with the buttons, once the rows have counted up.
+TEST(ScoreCard, SaysWhereTheRunStandsAmongTheRunsKept) {
+    // `further` runs longer than this one's 500 m, `shorter` ones shorter, `level` as long.
+    struct Case {
+        int further;
+        int shorter;
+        int level;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "1st best of 1 run"},     {1, 0, 0, "2nd best of 2 runs"},     {2, 38, 0, "3rd best of 41 runs"},
+        {3, 1, 0, "4th best of 5 runs"},    {10, 0, 0, "11th best of 11 runs"},  {11, 2, 0, "12th best of 14 runs"},
+        {12, 0, 0, "13th best of 13 runs"}, {20, 0, 0, "21st best of 21 runs"},  {21, 0, 0, "22nd best of 22 runs"},
+        {22, 5, 0, "23rd best of 28 runs"}, {100, 0, 0, "101st best of 101 runs"}, {110, 0, 0, "111th best of 111 runs"},
+        {111, 0, 0, "112th best of 112 runs"}, {0, 3, 1, "1st best of 5 runs"},  {1, 1, 2, "2nd best of 5 runs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Results run{.kills = 1, .cash = 5, .distance = 500};
+        run.storedRuns.assign(static_cast<size_t>(c.further), 900.0f);
+        run.storedRuns.insert(run.storedRuns.end(), static_cast<size_t>(c.shorter), 100.0f);
+        run.storedRuns.insert(run.storedRuns.end(), static_cast<size_t>(c.level), 500.0f);
+        EndedRun s(run);
+        s.tw->step();
+        EXPECT_EQ(s.card->standing->text, c.line);
+        EXPECT_FALSE(s.card->standing->gameObject().activeSelf()) << "hidden while the rows count up";
+        s.countToTheEnd();
+        EXPECT_TRUE(s.card->standing->gameObject().activeSelf());
+    }
+}
+
+// A power cut anywhere in the frame that banks leaves both figures and the
+// run's row, or none of them.
 TEST(ScoreCard, BanksTheCashAndTheBestDistanceTogether) {
     const char* path = "/power-cut/settings.db";
     const Results run{.kills = 4, .cash = 37, .distance = 90, .storedBest = 20.0f, .storedCoins = 100};
@@ -107,7 +190,9 @@ TEST(ScoreCard, BanksTheCashAndTheBestDistanceTogether) {
         auto store = core::SettingsStore::open(path, quiet);
         const int coins = keys::getInt(*store, keys::TotalCoins);
         const float best = keys::getFloat(*store, keys::BestDistance);
-        EXPECT_TRUE((coins == 100 && best == 20.0f) || (coins == 137 && best == 90.0f)) << coins << ", " << best;
+        const size_t runs = store->runs().size();
+        EXPECT_TRUE((coins == 100 && best == 20.0f && runs == 0) || (coins == 137 && best == 90.0f && runs == 1))
+            << coins << ", " << best << ", " << runs << " run(s)";
     }
 }
 

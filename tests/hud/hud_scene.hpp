@@ -118,6 +118,7 @@ struct HudScene {
         card->finalScore = endText("Cash");
         card->finalDistance = endText("Distance");
         card->bestDistance = endText("Best");
+        card->standing = endText("Standing");
         card->buttonGroup = buttons;
         card->newSticker = sticker;
 

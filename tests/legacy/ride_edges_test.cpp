@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace bike_testing;
 
 namespace {
@@ -243,21 +245,31 @@ TEST(RideKeys, RightControlIsTheNitrousKeyBesideUp) {
 }
 
 // The end panel shows the coins the run banked, the very figure the wallet
-// gained, and a longer ride is the new best distance.
+// gained, and where the run stands among the runs kept; a longer ride is the
+// new best distance, and the run's row lands with both.
 TEST(RideEnd, ThePanelsShowWhatTheRunBankedAndTheBestDistanceGrows) {
+    enum class End { Crash, GoalReached, TimeUp };
     struct Case {
         GameModes mode;
-        bool reached;  // a mission's goal reached, else a crash
-        const char* shownAt;
+        End end;
+        const char* panel;
+        const char* ending;
     };
-    for (const Case c : {Case{GameModes::bike, false, "BikeRig/BikeRun/Classic/GameEnd/EndCanvas/CoinsValue"},
-                         Case{GameModes::missions, false, "BikeRig/BikeRun/Missions/MissionCanvas/GameOver/CoinsValue"},
-                         Case{GameModes::missions, true, "BikeRig/BikeRun/Missions/MissionCanvas/LevelComplete/CoinsValue"}}) {
-        SCOPED_TRACE(c.shownAt);
+    const Case cases[] = {
+        {GameModes::bike, End::Crash, "BikeRig/BikeRun/Classic/GameEnd/EndCanvas", "crash"},
+        {GameModes::missions, End::Crash, "BikeRig/BikeRun/Missions/MissionCanvas/GameOver", "crash"},
+        {GameModes::missions, End::TimeUp, "BikeRig/BikeRun/Missions/MissionCanvas/GameOver", "time up"},
+        {GameModes::missions, End::GoalReached, "BikeRig/BikeRun/Missions/MissionCanvas/LevelComplete",
+         "mission complete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        SCOPED_TRACE(c.panel);
         BikeScene scene(c.mode, sceneOf(c.mode), [](core::SettingsStore& store) {
             returningPlayer(store);
             keys::setInt(store, keys::TotalCoins, 100);
             keys::setFloat(store, keys::BestDistance, 3);
+            store.addRun({.era = "car", .distance = 1});
         });
         ASSERT_TRUE(scene.loaded);
         scene.steps(1);
@@ -265,22 +277,45 @@ TEST(RideEnd, ThePanelsShowWhatTheRunBankedAndTheBestDistanceGrows) {
         ASSERT_TRUE(scene.startRiding());
         scene.world().stepSeconds(2);
         scene.bike().coinsCollected = 7;
+        scene.bike().zombiesHit = 2;
         GamePlayController::collectedCoinsCounts = 14;  // points, not coins
-        if (c.reached) {
+        if (c.end == End::GoalReached) {
             mission(scene).targets[0] = 1;
+        } else if (c.end == End::TimeUp) {
+            mission(scene).timeLeft = 0.01f;
         } else {
             const core::Vec3 at = scene.bike().transform().position();
             scene.world().Instantiate(scene.run().trafficCars[1], {at.x, 0, at.z + 30}, core::identityQuat());
         }
+        const auto before = std::time(nullptr);
         ASSERT_TRUE(scene.stepUntil(5, [&] { return GamePlayController::isGameEnded; }));
         scene.steps(5);
         const int distance = GamePlayController::distanceTravelled;
         ASSERT_GT(distance, 3);
-        core::GameObject* figure = scene.world().Find(c.shownAt);
-        ASSERT_TRUE(figure);
-        EXPECT_EQ(figure->GetComponent<core::Text>()->text, "7");
+        core::GameObject* panel = scene.world().Find(c.panel);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->transform.find("CoinsValue")->gameObject().GetComponent<core::Text>()->text, "7");
+        EXPECT_EQ(panel->transform.find("Standing")->gameObject().GetComponent<core::Text>()->text,
+                  "1st best of 2 runs");
         EXPECT_EQ(keys::getInt(*scene.tw.store, keys::TotalCoins), 107);
         EXPECT_FLOAT_EQ(keys::getFloat(*scene.tw.store, keys::BestDistance), static_cast<float>(distance));
+
+        const std::vector<core::RunRow> runs = scene.tw.store->runs();
+        ASSERT_EQ(runs.size(), 2u);
+        const core::RunRow& row = runs.back();
+        EXPECT_GE(row.endedAt, before);
+        EXPECT_LE(row.endedAt, std::time(nullptr));
+        EXPECT_EQ(row.era, "bike");
+        EXPECT_EQ(row.scene, sceneOf(c.mode));
+        EXPECT_EQ(row.mode, GameMode::name(c.mode));
+        EXPECT_EQ(row.ride, "BikeRed");
+        EXPECT_EQ(row.distance, static_cast<float>(distance));
+        EXPECT_EQ(row.kills, scene.bike().zombiesHit);
+        EXPECT_GE(row.kills, 2);
+        EXPECT_EQ(row.cashBanked, 7);
+        EXPECT_EQ(row.ending, c.ending);
+        ASSERT_TRUE(scene.run().bankedRun);
+        EXPECT_EQ(scene.run().bankedRun->ending, c.ending);
     }
 }
 

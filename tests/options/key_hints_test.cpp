@@ -67,11 +67,56 @@ TEST(KeyHints, TheLastDeviceUsedDecides) {
     EXPECT_EQ(labelAt(7), "Space") << "a tap is not a gamepad";
 }
 
+TEST(KeyHints, APadNamesItsButtonsAsItsFacesPrintThem) {
+    struct Case {
+        Key key;
+        const char* letters;
+        const char* shapes;
+    };
+    for (const Case& c : {Case{Key::PadA, "Pad A", "Pad Cross"}, Case{Key::PadB, "Pad B", "Pad Circle"},
+                          Case{Key::PadX, "Pad X", "Pad Square"}, Case{Key::PadY, "Pad Y", "Pad Triangle"},
+                          Case{Key::PadLeftShoulder, "Pad LB", "Pad L1"}, Case{Key::PadRightShoulder, "Pad RB", "Pad R1"},
+                          Case{Key::PadStart, "Pad Start", "Pad Options"}, Case{Key::PadBack, "Pad Back", "Pad Share"},
+                          Case{Key::PadDpadUp, "D-pad up", "D-pad up"}, Case{Key::Space, "Space", "Space"}}) {
+        SCOPED_TRACE(c.letters);
+        EXPECT_EQ(options::keyLabel(c.key, core::PadFaces::Letters), c.letters);
+        EXPECT_EQ(options::keyLabel(c.key, core::PadFaces::Shapes), c.shapes);
+    }
+}
+
+// A hint on screen follows the hands: the pad's shapes once that pad is used,
+// the keyboard's names again at a key.
+TEST(KeyHints, AHintSwitchesToThePadsShapesAndBackToKeys) {
+    testing_support::TestWorld tw;
+    core::ScriptedInput script;
+    tw->input.setSource(&script);
+    auto* hint = tw->createObject("Hint");
+    auto* text = hint->AddComponent<core::Text>();
+    hint->AddComponent<options::KeyHint>()->format = "{gunBackLeft} FIRES";
+    core::InputEvent used{2, core::InputEvent::Type::PadUsed};
+    used.faces = core::PadFaces::Shapes;
+    script.add(used);
+    script.keyPress(2, Key::PadB, 3);
+    script.keyPress(5, Key::D, 6);
+    const auto shownAt = [&](int64_t frame) {
+        while (tw->time.frameCount < frame) tw->step();
+        return text->text;
+    };
+    EXPECT_EQ(shownAt(1), "2 FIRES");
+    EXPECT_EQ(shownAt(3), "PAD CROSS FIRES");
+    EXPECT_EQ(shownAt(6), "2 FIRES");
+    tw->input.setSource(nullptr);
+}
+
 TEST(KeyHints, AFormatFillsItsPlaceholdersAndTheLoaderRefusesUnknownActions) {
     EXPECT_EQ(options::KeyHint::fill("{bikeNitrous} NITRO   {bikeBrake} BRAKE", options::Bindings{}.keyMap(), Device::Keyboard),
               "UP NITRO   DOWN BRAKE");
     EXPECT_EQ(options::KeyHint::fill("OR HOLD {steerLeft} / {steerRight}", rebound(), Device::Keyboard), "OR HOLD J / RIGHT");
     EXPECT_EQ(options::KeyHint::fill("{pause} RESUME {", options::Bindings{}.keyMap(), Device::Gamepad), "PAD START RESUME {");
+    EXPECT_EQ(options::KeyHint::fill("{gunBackLeft} / {steerLeft}", options::Bindings{}.keyMap(), Device::Gamepad,
+                                     core::PadFaces::Shapes, true),
+              "CROSS / D-PAD LEFT")
+        << "a button by its own name; the d-pad keeps its";
 }
 
 TEST(KeyHints, TheBikeTiltHintNamesTheKeysBoundNow) {

@@ -82,12 +82,12 @@ inline void showWithParents(core::GameObject& element) {
     }
 }
 
-// The box the text's glyphs take in the window, set as the UI sets it; empty
-// for a blank text or one not on screen.
-inline std::optional<WindowRect> inkOf(core::World& world, core::Text& text) {
+// The glyphs of the text as the UI sets them in the window, six corners a
+// glyph; empty for a blank text or one not on screen.
+inline std::vector<core::SpriteVertex> glyphsOf(core::World& world, core::Text& text) {
     const std::optional<WindowRect> box = windowRect(world, text.gameObject());
     const core::Canvas* canvas = rootCanvasOf(text.gameObject());
-    if (!box || !canvas || text.text.empty()) return std::nullopt;
+    if (!box || !canvas || text.text.empty()) return {};
     core::Ui& ui = world.system<core::Ui>();
     const float scale = ui.scaleFactor(*canvas);
     core::SpriteBatch batch;
@@ -102,6 +102,12 @@ inline std::optional<WindowRect> inkOf(core::World& world, core::Text& text) {
     std::vector<core::SpriteVertex> vertices;
     std::vector<core::SpriteDraw> draws;
     batch.build(vertices, draws);
+    return vertices;
+}
+
+// The box the text's glyphs take in the window; empty for a blank text or one not on screen.
+inline std::optional<WindowRect> inkOf(core::World& world, core::Text& text) {
+    const std::vector<core::SpriteVertex> vertices = glyphsOf(world, text);
     if (vertices.empty()) return std::nullopt;
     WindowRect ink{vertices.front().position, vertices.front().position};
     for (const core::SpriteVertex& v : vertices) {
@@ -109,6 +115,23 @@ inline std::optional<WindowRect> inkOf(core::World& world, core::Text& text) {
         ink.max = glm::max(ink.max, v.position);
     }
     return ink;
+}
+
+// The height of the text's tallest glyph in window pixels: the capitals and
+// figures of the display face; 0 for a text with no glyph on screen.
+inline float tallestGlyphOf(core::World& world, core::Text& text) {
+    const std::vector<core::SpriteVertex> vertices = glyphsOf(world, text);
+    constexpr size_t kCornersPerGlyph = 6;
+    float tallest = 0;
+    for (size_t g = 0; g + kCornersPerGlyph <= vertices.size(); g += kCornersPerGlyph) {
+        float top = vertices[g].position.y, bottom = top;
+        for (size_t k = g; k < g + kCornersPerGlyph; ++k) {
+            top = std::min(top, vertices[k].position.y);
+            bottom = std::max(bottom, vertices[k].position.y);
+        }
+        tallest = std::max(tallest, bottom - top);
+    }
+    return tallest;
 }
 
 // The window size and interface size a layout is checked at.

@@ -206,7 +206,8 @@ Reach SettingsStore::Impl::reach(int waitMs, std::string& why) {
     }
     if (!configure(fresh.get(), inMemory, verdict, why)) return Reach::NotNow;
     if (verdict == Verdict::Unstamped) log.infof("settings store {} had no version stamp; stamped it", path);
-    if (verdict == Verdict::Older) log.infof("settings store {} was from an earlier version; added the runs table", path);
+    if (verdict == Verdict::Older)
+        log.infof("settings store {} was from an earlier version; added the runs table", path);
     sqlite3_busy_timeout(fresh.get(), 0);
     db = std::move(fresh);
     if (!prepareStatements(why) || !readValues(selectAll.get(), stored)) {
@@ -369,8 +370,9 @@ int SettingsStore::Impl::landQueue(std::vector<uint64_t>& refused) {
     }
     if (rc == SQLITE_OK && journal.token() != 0) {
         bool unused = false;
-        rc = landChange({ChangeOp::Set, std::string(kJournalTokenKey), {StoredKind::Int, journal.token(), 0}, 0, {}, {}, {}},
-                        unused);
+        rc = landChange(
+            {ChangeOp::Set, std::string(kJournalTokenKey), {StoredKind::Int, journal.token(), 0}, 0, {}, {}, {}},
+            unused);
         if (rc == SQLITE_OK)
             rc = landChange(
                 {ChangeOp::Set, std::string(kJournalCountKey), {StoredKind::Int, journal.count(), 0}, 0, {}, {}, {}},
@@ -634,16 +636,27 @@ std::vector<RunRow> SettingsStore::runs() const {
     std::vector<RunRow> rows;
     Db look;
     sqlite3* reader = first == pending.begin() ? impl_->runsReader(look) : nullptr;
+    // Counted first: 10 000 rows grown one by one would hold twice their size at the peak.
+    if (Statement count = reader ? prepare(reader, "SELECT count(*) FROM runs") : nullptr) {
+        if (sqlite3_step(count.get()) == SQLITE_ROW)
+            rows.reserve(static_cast<size_t>(sqlite3_column_int(count.get(), 0)) + pending.size());
+    }
     if (Statement all = reader ? prepare(reader,
                                          "SELECT id, ended_at, era, scene, mode, ride, distance, kills, cash_banked, "
                                          "ending FROM runs ORDER BY id")
                                : nullptr) {
         sqlite3_stmt* row = all.get();
         while (sqlite3_step(row) == SQLITE_ROW) {
-            rows.push_back({sqlite3_column_int64(row, 0), sqlite3_column_int64(row, 1), std::string(columnText(row, 2)),
-                            std::string(columnText(row, 3)), std::string(columnText(row, 4)),
-                            std::string(columnText(row, 5)), static_cast<float>(sqlite3_column_double(row, 6)),
-                            sqlite3_column_int(row, 7), sqlite3_column_int(row, 8), std::string(columnText(row, 9))});
+            rows.push_back({.id = sqlite3_column_int64(row, 0),
+                            .endedAt = sqlite3_column_int64(row, 1),
+                            .era = std::string(columnText(row, 2)),
+                            .scene = std::string(columnText(row, 3)),
+                            .mode = std::string(columnText(row, 4)),
+                            .ride = std::string(columnText(row, 5)),
+                            .distance = static_cast<float>(sqlite3_column_double(row, 6)),
+                            .kills = sqlite3_column_int(row, 7),
+                            .cashBanked = sqlite3_column_int(row, 8),
+                            .ending = std::string(columnText(row, 9))});
         }
     }
     for (auto it = first; it != pending.end(); ++it) rows.push_back((*it)->run);

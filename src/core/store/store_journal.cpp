@@ -39,7 +39,8 @@ bool number(std::string_view& rest, Number& value) {
 std::string textWord(std::string_view text) {
     std::string out = "=";
     for (const char c : text) {
-        if (c == '%' || c == ' ' || c == '\n' || c == '\r') out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        const bool escaped = c == '%' || c == ' ' || c == '\n' || c == '\r';
+        if (escaped) out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
         else out += c;
     }
     return out;
@@ -65,8 +66,9 @@ bool readText(std::string_view& rest, std::string& value) {
 
 bool parseRun(std::string_view rest, RunRow& run) {
     return number(rest, run.endedAt) && number(rest, run.distance) && !std::isnan(run.distance) &&
-           number(rest, run.kills) && number(rest, run.cashBanked) && readText(rest, run.era) && readText(rest, run.scene) &&
-           readText(rest, run.mode) && readText(rest, run.ride) && readText(rest, run.ending) && rest.empty();
+           number(rest, run.kills) && number(rest, run.cashBanked) && readText(rest, run.era) &&
+           readText(rest, run.scene) && readText(rest, run.mode) && readText(rest, run.ride) &&
+           readText(rest, run.ending) && rest.empty();
 }
 
 // One change line; the key comes last, so it may hold any character but a line break.

@@ -9,8 +9,11 @@
 namespace core {
 
 void Text::paint(UiPainter& painter, const Box& rect, const Color& tint) {
-    const TextStyle style{static_cast<float>(fontSize), alignment, horizontalOverflow == HorizontalWrapMode::Wrap,
-                          lineSpacing, font};
+    const bool shrinks = smallestFontSize > 0;
+    // A text that shrinks to fit stays on one line.
+    const TextStyle style{static_cast<float>(fontSize), alignment,
+                          !shrinks && horizontalOverflow == HorizontalWrapMode::Wrap, lineSpacing, font,
+                          static_cast<float>(smallestFontSize)};
     painter.text(text, style, rect, tinted(color, tint), layout_);
 }
 
@@ -37,6 +40,7 @@ void Text::describe(Describe<Text>& d) {
         .field("lineSpacing", &Text::lineSpacing)
         .field("font", &Text::font)
         .field("horizontalOverflow", &Text::horizontalOverflow)
+        .field("smallestFontSize", &Text::smallestFontSize)
         .field("raycastTarget", &Text::raycastTarget);
 
 }

@@ -37,6 +37,9 @@ public:
     float lineSpacing = 1;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     FontFace font = FontFace::Display;
+    // Set above 0, a text that overflows its box's width is made smaller to
+    // fit, down to this size (canvas units) at the least.
+    int smallestFontSize = 0;
 
     void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
 

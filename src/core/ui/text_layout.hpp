@@ -29,6 +29,9 @@ struct TextLayout {
     // What it was made for; a pixel size of 0 means never made.
     std::string text;
     int pixelSize = 0;
+    // A line set smaller to fit its box: the size it was fitted from, and the room it had.
+    int fittedFrom = 0;
+    float fittedRoom = 0;
     FontFace face = FontFace::Display;
     float maxWidth = 0;
     bool wrap = false;

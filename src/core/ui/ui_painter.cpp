@@ -184,18 +184,47 @@ int drawnPixelSize(TextLayout& layout, float pixels) {
     return layout.moving ? FontAtlas::movingPixelSizeFor(pixels) : FontAtlas::pixelSizeFor(pixels);
 }
 
+// The pixel sizes the atlas keeps, one step down.
+int smallerPixelSize(int pixels) { return pixels <= 24 ? pixels - 1 : pixels <= 64 ? pixels - 4 : pixels - 16; }
 }  // namespace
+
+int UiPainter::fitLine(TextLayout& layout, std::string_view text, const TextStyle& style, int natural,
+                       float unitsPerPixel, float room, float ppu) {
+    const bool kept = layout.fittedFrom == natural && layout.fittedRoom == room &&
+                      layout.madeFor(text, layout.pixelSize, style.face, 0, false, font_->version());
+    if (kept) return layout.pixelSize;
+    const int least = FontAtlas::pixelSizeFor(style.smallestSize * ppu);
+    int pixels = natural;
+    layOut(layout, text, pixels, style.face, 0, false);
+    const auto widest = [&] {
+        float w = 0;
+        for (const TextLayout::Line& line : layout.lines) w = std::max(w, line.width);
+        return w;
+    };
+    // Set at fewer pixels but drawn at the same scale, so the line shrinks with them.
+    while (widest() * unitsPerPixel > room && smallerPixelSize(pixels) >= least) {
+        pixels = smallerPixelSize(pixels);
+        layOut(layout, text, pixels, style.face, 0, false);
+    }
+    layout.fittedFrom = natural;
+    layout.fittedRoom = room;
+    return pixels;
+}
 
 void UiPainter::text(std::string_view text, const TextStyle& style, const Box& box, const Color& color,
                      TextLayout& layout) {
     if (!font_ || !font_->loaded() || text.empty() || color.a <= 0 || style.size <= 0) return;
     const float ppu = pixelsPerUnit(box);
     if (ppu <= 0) return;
-    const int pixelSize = drawnPixelSize(layout, style.size * ppu);
-    const float unitsPerPixel = style.size / static_cast<float>(pixelSize);
+    const int natural = drawnPixelSize(layout, style.size * ppu);
+    const float unitsPerPixel = style.size / static_cast<float>(natural);
     const float maxWidth = box.size().x / unitsPerPixel;
-    if (!layout.madeFor(text, pixelSize, style.face, maxWidth, style.wrap, font_->version()))
+    const bool fits = style.smallestSize > 0 && !style.wrap;
+    const int pixelSize = fits ? fitLine(layout, text, style, natural, unitsPerPixel, box.size().x, ppu) : natural;
+    if (!fits && !layout.madeFor(text, pixelSize, style.face, maxWidth, style.wrap, font_->version())) {
         layOut(layout, text, pixelSize, style.face, maxWidth, style.wrap);
+        layout.fittedFrom = 0;
+    }
     const LineMetrics& m = layout.metrics;
     const std::vector<TextLayout::Placed>& placed = layout.placed;
     const std::vector<TextLayout::Line>& lines = layout.lines;

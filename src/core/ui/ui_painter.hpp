@@ -22,6 +22,9 @@ struct TextStyle {
     bool wrap = false;
     float lineSpacing = 1;
     FontFace face = FontFace::Display;
+    // A line that does not wrap and is wider than its box is set smaller, down
+    // to this em at the least; 0 leaves it at its size.
+    float smallestSize = 0;
 };
 
 class UiPainter {
@@ -56,6 +59,9 @@ private:
     bool inFrontOfCamera(Vec2 planePoint) const;
     float pixelsPerUnit(const Box& box) const;
     void layOut(TextLayout& layout, std::string_view text, int pixelSize, FontFace face, float maxWidth, bool wrap);
+    // The pixel size a line set at `natural` pixels takes to fit `room` units; lays it out there.
+    int fitLine(TextLayout& layout, std::string_view text, const TextStyle& style, int natural, float unitsPerPixel,
+                float room, float ppu);
 
     SpriteBatch* batch_ = nullptr;
     FontAtlas* font_ = nullptr;

@@ -24,6 +24,19 @@ TEST(EmulatedTilt, RampsToFullTiltInAQuarterSecondAndBack) {
     EXPECT_EQ(core::SdlInput::rampTilt(0.5f, 1, -1), 0.5f) << "a clock going backwards moves nothing";
 }
 
+TEST(PadFaces, PadsSdlCallPlayStationTypesShowShapesAndEveryOtherLetters) {
+    struct Case {
+        SDL_GameControllerType type;
+        core::PadFaces faces;
+    };
+    for (const Case& c : {Case{SDL_CONTROLLER_TYPE_PS3, core::PadFaces::Shapes}, Case{SDL_CONTROLLER_TYPE_PS4, core::PadFaces::Shapes},
+                          Case{SDL_CONTROLLER_TYPE_PS5, core::PadFaces::Shapes}, Case{SDL_CONTROLLER_TYPE_XBOX360, core::PadFaces::Letters},
+                          Case{SDL_CONTROLLER_TYPE_XBOXONE, core::PadFaces::Letters},
+                          Case{SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO, core::PadFaces::Letters},
+                          Case{SDL_CONTROLLER_TYPE_UNKNOWN, core::PadFaces::Letters}})
+        EXPECT_EQ(core::padFacesOf(c.type), c.faces) << c.type;
+}
+
 // SDL events through the live source. Each case runs in a child process that
 // leaves with _Exit: the GL driver and D-Bus keep allocations until exit, and
 // the leak check of this program is not the place for theirs. Needs a display
@@ -88,6 +101,25 @@ TEST(LiveInputTest, KeysMouseAndQuitBecomeInputEvents) {
                                      "\n7 quit\n";
         const std::string got = live.poll(7);
         return got == expected ? "" : "expected\n" + expected + "got\n" + got;
+    });
+}
+
+TEST(LiveInputTest, TheLeftStickArrivesWholeOnceAFrameAtItsLastReading) {
+    inChild([](LiveInput& live) -> std::string {
+        const auto axis = [&](Uint8 which, Sint16 value) {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERAXISMOTION;
+            e.caxis.axis = which;
+            e.caxis.value = value;
+            live.push(e);
+        };
+        axis(SDL_CONTROLLER_AXIS_LEFTY, 10000);
+        axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+        axis(SDL_CONTROLLER_AXIS_RIGHTY, -32768);  // the right stick is not the menus'
+        const std::string got = live.poll(3);
+        if (got.find("3 stick 0 1\n") == std::string::npos) return "expected one \"3 stick 0 1\", got\n" + got;
+        const std::string again = live.poll(4);
+        return again.find("stick") == std::string::npos ? "" : "a stick that did not move was said again:\n" + again;
     });
 }
 

@@ -619,6 +619,41 @@ TEST_F(TextLayoutTest, AZoomingTextUsesFewSizesAndSettlesSharp) {
     }
 }
 
+// A line allowed to shrink is set smaller until it fits its box's width, but
+// never below its smallest size; one that fits keeps its size, and a layout
+// kept from frame to frame draws what a fresh one draws.
+TEST_F(TextLayoutTest, ALineThatMayShrinkFitsItsBoxDownToItsSmallestSize) {
+    const auto extent = [&](std::string_view text, float width, float smallest, core::TextLayout& layout) {
+        const std::vector<core::SpriteVertex> v = drawn([&] {
+            core::TextStyle style{64, core::TextAnchor::MiddleCenter, false, 1};
+            style.smallestSize = smallest;
+            painter.text(text, style, {{100, 500}, {100 + width, 600}}, {1, 1, 1, 1}, layout);
+        });
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (const auto& x : v) {
+            lo = glm::min(lo, x.position);
+            hi = glm::max(hi, x.position);
+        }
+        return hi - lo;
+    };
+    core::TextLayout scratch;
+    const Vec2 natural = extent("TRIANGLE", 1000, 0, scratch);
+    ASSERT_GT(natural.x, 150) << "the line is wider than the boxes below";
+    EXPECT_EQ(extent("TRIANGLE", 1000, 30, scratch), natural) << "room enough: its own size";
+
+    core::TextLayout kept;
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "fresh" : "kept");
+        const Vec2 fitted = extent("TRIANGLE", 150, 20, kept);
+        EXPECT_LE(fitted.x, 150);
+        EXPECT_GT(fitted.x, 120) << "no smaller than it needs";
+        EXPECT_LT(fitted.y, natural.y);
+    }
+    const Vec2 floor = extent("TRIANGLE", 40, 30, scratch);
+    EXPECT_GT(floor.x, 40) << "at its smallest it overflows rather than shrink further";
+    EXPECT_NEAR(floor.y, natural.y * 30 / 64, 3);
+}
+
 // The components keep their layouts: a text or a 3D text changed in play
 // draws its new string at once.
 TEST_F(UiTest, TextsChangedInPlayDrawTheirNewLayout) {
