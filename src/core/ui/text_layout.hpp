@@ -40,8 +40,10 @@ struct TextLayout {
     // The size asked for, in pixels, and the frames since it last changed; a
     // size that changes again before it has held kSettleFrames is moving (a
     // zoom, a 3D sign coming closer).
+    // A new scale of the space (a resized window) is a jump, not a motion.
     static constexpr int kSettleFrames = 6;
     float askedPixels = 0;
+    float askedSpaceScale = 0;
     int framesHeld = kSettleFrames;
     bool moving = false;
 

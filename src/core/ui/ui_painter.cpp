@@ -171,8 +171,13 @@ void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize,
 
 namespace {
 
-int drawnPixelSize(TextLayout& layout, float pixels) {
-    if (pixels != layout.askedPixels) {
+int drawnPixelSize(TextLayout& layout, float pixels, float spaceScale) {
+    if (spaceScale != layout.askedSpaceScale) {
+        layout.askedSpaceScale = spaceScale;
+        layout.askedPixels = pixels;
+        layout.framesHeld = TextLayout::kSettleFrames;
+        layout.moving = false;
+    } else if (pixels != layout.askedPixels) {
         if (layout.askedPixels != 0) {
             layout.moving = layout.framesHeld < TextLayout::kSettleFrames;
             layout.framesHeld = 0;
@@ -216,7 +221,9 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
     if (!font_ || !font_->loaded() || text.empty() || color.a <= 0 || style.size <= 0) return;
     const float ppu = pixelsPerUnit(box);
     if (ppu <= 0) return;
-    const int natural = drawnPixelSize(layout, style.size * ppu);
+    // A 3D text's space moves with the camera every frame; only its size tells.
+    const float spaceScale = projected_ ? 0.0f : glm::determinant(space_.linear);
+    const int natural = drawnPixelSize(layout, style.size * ppu, spaceScale);
     const float unitsPerPixel = style.size / static_cast<float>(natural);
     const float maxWidth = box.size().x / unitsPerPixel;
     const bool fits = style.smallestSize > 0 && !style.wrap;
