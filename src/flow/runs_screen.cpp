@@ -32,7 +32,7 @@ DM_REGISTER_COMPONENT(RunsOpener);
 
 namespace {
 
-constexpr float kRowHeight = 94;
+constexpr float kRowHeight = 112;
 constexpr float kRowGap = 4;
 // The page the side arrows turn, in rows.
 constexpr int kPage = 5;
@@ -152,10 +152,10 @@ RunsScreen::RowView RunsScreen::buildRow() {
     view.background = background;
     view.road = rowText(w, *object, "Road", 6, 34, 30, core::TextAnchor::MiddleLeft, kTextColour);
     view.distance = rowText(w, *object, "Distance", 6, 34, 32, core::TextAnchor::MiddleRight, kDistanceColour);
-    view.ride = rowText(w, *object, "Ride", 40, 26, 24, core::TextAnchor::MiddleLeft, kQuietColour);
-    view.tally = rowText(w, *object, "Tally", 40, 26, 24, core::TextAnchor::MiddleRight, kQuietColour);
-    view.when = rowText(w, *object, "When", 66, 26, 24, core::TextAnchor::MiddleLeft, kQuietColour);
-    view.ending = rowText(w, *object, "Ending", 66, 26, 24, core::TextAnchor::MiddleRight, kQuietColour);
+    view.ride = rowText(w, *object, "Ride", 42, 32, 30, core::TextAnchor::MiddleLeft, kQuietColour);
+    view.tally = rowText(w, *object, "Tally", 42, 32, 30, core::TextAnchor::MiddleRight, kQuietColour);
+    view.when = rowText(w, *object, "When", 76, 32, 30, core::TextAnchor::MiddleLeft, kQuietColour);
+    view.ending = rowText(w, *object, "Ending", 76, 32, 30, core::TextAnchor::MiddleRight, kQuietColour);
     return view;
 }
 

@@ -56,9 +56,6 @@ struct Screen {
     const char* name;
     const char* scene;
     std::vector<Step> steps;
-    // Held to the handheld's smallest glyph; the runs screen is not yet sized
-    // for it (its texts stand at 11 to 13 px there).
-    bool readsOnHandheld = true;
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
@@ -133,10 +130,10 @@ const std::vector<Screen> kScreensToCheck{
     {"SettingsControls", "MainMenu", {kSettings, kNextTab}},
     {"SettingsDisplay", "MainMenu", {kSettings, kNextTab, kNextTab}},
     {"SettingsControlsByPad", "MainMenu", {kSettings, kNextTab, kPadInHand}},
-    {"RunsEmpty", "MainMenu", {kRuns}, false},
-    {"RunsFew", "MainMenu", {seededRuns(3), kRuns}, false},
-    {"RunsMany", "MainMenu", {seededRuns(60), kRuns}, false},
-    {"RunsBestFirst", "MainMenu", {seededRuns(60), kRuns, kNextTab}, false},
+    {"RunsEmpty", "MainMenu", {kRuns}},
+    {"RunsFew", "MainMenu", {seededRuns(3), kRuns}},
+    {"RunsMany", "MainMenu", {seededRuns(60), kRuns}},
+    {"RunsBestFirst", "MainMenu", {seededRuns(60), kRuns, kNextTab}},
     {"Run", "highWayGameplay", {}},
     {"RunByPad", "highWayGameplay", {kPadInHand}},
     {"Pause", "highWayGameplay", {{"GameplayRig/HUDCanvas/HudPanel/TopBar/Pause"}}},
@@ -346,7 +343,7 @@ TEST_P(ScreenLayout, NoTextOverlapsAnotherOrLeavesItsBoxAtAnyWindowOrInterfaceSi
     for (const ScreenSize& size : kScreens) {
         testing_support::useScreen(*tw, size);
         tw->step();
-        const float smallestGlyph = screen.readsOnHandheld && size.pixels == kHandheld ? kSmallestGlyph : 0;
+        const float smallestGlyph = size.pixels == kHandheld ? kSmallestGlyph : 0;
         for (const std::string& fault : layoutFaults(*tw, smallestGlyph)) ADD_FAILURE() << screen.name << " at " << describe(size) << ": " << fault;
         for (const std::string& fault : cardFaults(*tw)) ADD_FAILURE() << screen.name << " at " << describe(size) << ": " << fault;
     }
