@@ -65,6 +65,9 @@ public:
     void updateTexture(TextureId texture, const Picture& image);
     void destroyTexture(TextureId texture);
     Vec2 textureSize(TextureId texture) const;
+    // True when a GPU keeps the pixels of each texture, so the picture it was
+    // made from may be let go.
+    bool keepsPixels() const { return static_cast<bool>(backend_.create); }
 
     // Draw calls and quads of the last finished frame.
     int drawCalls() const { return lastDrawCalls_; }

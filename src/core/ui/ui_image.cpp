@@ -46,6 +46,7 @@ void RawImage::paint(UiPainter& painter, const Box& rect, const Color& tint) {
         batch.destroyTexture(texture_);
         texture_ = batch.createTexture(picture_);
         uploaded_ = true;
+        if (batch.keepsPixels()) picture_ = {};
     }
     // Without a picture it is a plain rectangle of its colour.
     if (texture_ == kWhiteTexture) painter.fill(rect, tinted(color, tint));

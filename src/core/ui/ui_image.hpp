@@ -62,15 +62,17 @@ public:
 };
 
 // A picture, e.g. one downloaded for a cross-promotion banner. It is uploaded
-// to the GPU when first drawn after a change and freed with the component.
+// to the GPU when first drawn after a change and freed with the component; once
+// on a GPU its decoded pixels are let go.
 class RawImage : public Graphic {
 public:
     // 0 … 1 across the picture, v = 0 at its top row.
     Rect uvRect = kFullUv;
 
     void setTexture(Picture picture);
+    // The pixels until a GPU holds them, then empty.
     const Picture& texture() const { return picture_; }
-    bool hasTexture() const { return !picture_.empty(); }
+    bool hasTexture() const { return uploaded_ ? texture_ != kWhiteTexture : !picture_.empty(); }
 
     void paint(UiPainter& painter, const Box& rect, const Color& tint) override;
     void OnDestroy() override;

@@ -707,6 +707,35 @@ TEST_F(UiTest, TwoHundredTextsAndImagesDrawInOneCall) {
     EXPECT_EQ(core::spriteBatch(*world).drawCalls(), 2);
 }
 
+// Once a GPU holds a picture its decoded copy is let go; without one (headless)
+// the pixels stay, and a new picture replaces the texture.
+TEST_F(UiTest, APictureOnTheGpuLetsGoOfItsPixels) {
+    auto* root = canvas("Canvas");
+    auto* image = element("Banner", root, {0, 0}, {100, 100})->AddComponent<core::RawImage>();
+    const core::Picture picture{2, 2, std::vector<uint8_t>(16, 255)};
+    image->setTexture(picture);
+    world->step();
+    EXPECT_EQ(image->texture().pixels.size(), 16u) << "headless, the picture is all there is";
+
+    // Shared: the world frees what is left after the test's own locals are gone.
+    auto live = std::make_shared<std::vector<int>>();
+    core::spriteBatch(*world).setTextureBackend(
+        {[live](const core::Picture&) { live->push_back(1); return static_cast<uint32_t>(live->size()); },
+         [](uint32_t, const core::Picture&) {}, [live](uint32_t handle) {
+             if (handle > 0) (*live)[handle - 1] = 0;  // 0: made before there was a GPU
+         }});
+    image->setTexture(picture);
+    world->step();
+    EXPECT_TRUE(image->texture().empty()) << "the GPU holds it";
+    EXPECT_TRUE(image->hasTexture());
+    EXPECT_EQ(core::spriteBatch(*world).drawCalls(), 1) << "still drawn from its texture";
+
+    image->setTexture(core::Picture{});
+    world->step();
+    EXPECT_FALSE(image->hasTexture());
+    EXPECT_EQ(std::count(live->begin(), live->end(), 1), 0) << "the old texture is freed";
+}
+
 TEST_F(UiTest, OnGuiLabelsAndTheActivityIndicatorDrawOverEverything) {
     world->createObject("Gui")->AddComponent<UiGuiProbe>();
     world->step();
