@@ -63,20 +63,30 @@ public:
         std::vector<core::InputEvent> out;
         input->poll(frame, out);
         std::string lines;
-        for (const core::InputEvent& e : out) lines += core::ScriptedInput::format(e) + "\n";
+        for (const core::InputEvent& e : out) {
+            lines += core::ScriptedInput::format(e) + "\n";
+            if (e.type == core::InputEvent::Type::FocusLost) lostFocus = true;
+        }
         return lines;
     }
 
     core::Log log;
     std::unique_ptr<core::Window> window;
     std::unique_ptr<core::SdlInput> input;
+    bool lostFocus = false;
 };
 
+// Other tests open windows beside this one, and a window that loses the focus
+// lets go of every key and stick; a case that failed while that happened runs again.
 void inChild(const std::function<std::string(LiveInput&)>& scenario) {
     testing_support::inChild([&]() -> std::string {
         LiveInput live;
-        const std::string failure = live.open();
-        return failure.empty() ? scenario(live) : failure;
+        if (std::string failure = live.open(); !failure.empty()) return failure;
+        for (int attempt = 1;; ++attempt) {
+            live.lostFocus = false;
+            std::string failure = scenario(live);
+            if (failure.empty() || !live.lostFocus || attempt == 5) return failure;
+        }
     });
 }
 
@@ -132,6 +142,7 @@ TEST(LiveInputTest, SteeringKeysTiltTheDeviceWithoutAnAccelerometer) {
         // first step arrives once a millisecond has passed.
         for (int64_t frame = 2; frame < 10'000'000; ++frame) {
             const std::string lines = live.poll(frame);
+            if (live.lostFocus) return "the window lost the focus";
             const size_t tilt = lines.find(" tilt ");
             if (tilt == std::string::npos) continue;
             const float x = std::stof(lines.substr(tilt + 6));
