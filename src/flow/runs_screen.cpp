@@ -36,8 +36,6 @@ constexpr float kRowHeight = 112;
 constexpr float kRowGap = 4;
 // The page the side arrows turn, in rows.
 constexpr int kPage = 5;
-const core::Color kRowColour{1, 1, 1, 0.06f};
-const core::Color kFocusColour{0.95f, 0.72f, 0.28f, 0.38f};
 const core::Color kTextColour{0.96f, 0.94f, 0.88f, 1};
 const core::Color kQuietColour{0.74f, 0.71f, 0.64f, 1};
 const core::Color kDistanceColour{0.95f, 0.76f, 0.31f, 1};
@@ -148,7 +146,7 @@ RunsScreen::RowView RunsScreen::buildRow() {
     core::GameObject* object = options::makeRect(w, *rows.get(), "Run", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kRowHeight});
     view.object = object;
     auto* background = object->AddComponent<core::Image>();
-    background->color = kRowColour;
+    background->color = options::kRowColour;
     view.background = background;
     view.road = rowText(w, *object, "Road", 6, 34, 30, core::TextAnchor::MiddleLeft, kTextColour);
     view.distance = rowText(w, *object, "Distance", 6, 34, 32, core::TextAnchor::MiddleRight, kDistanceColour);
@@ -192,7 +190,7 @@ void RunsScreen::placeRows() {
         if (auto* rect = object->GetComponent<core::RectTransform>())
             rect->anchoredPosition.y = scroll_ - static_cast<float>(position) * list.pitch;
         showRun(view, position);
-        if (core::Image* bg = view.background.get()) bg->color = focus_ == position + 1 ? kFocusColour : kRowColour;
+        if (core::Image* bg = view.background.get()) bg->color = focus_ == position + 1 ? options::kFocusColour : options::kRowColour;
     }
     options::setText(orderLabel, orderBy_ == RunOrder::NewestFirst ? "SORT: NEWEST FIRST" : "SORT: BEST FIRST");
     showIf(orderFocus, focus_ == 0);

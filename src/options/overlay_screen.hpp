@@ -2,6 +2,7 @@
 // What the screens opened over a panel (the settings, the runs) share: the
 // keys that work them, and the pieces they build their rows from.
 #include "core/input/input.hpp"
+#include "core/math/math.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/ui/text.hpp"
 
@@ -14,6 +15,10 @@ namespace options {
 inline constexpr std::array kActivateKeys{core::Key::Return, core::Key::Space, core::Key::PadA};
 // Acted on when released, as the panels underneath do, so the release never reaches them.
 inline constexpr std::array kCloseKeys{core::Key::Escape, core::Key::PadB, core::Key::PadBack};
+
+// A row at rest and the row the focus is on.
+inline const core::Color kRowColour{1, 1, 1, 0.06f};
+inline const core::Color kFocusColour{0.95f, 0.72f, 0.28f, 0.38f};
 
 template <size_t N>
 bool anyDown(const core::Input& input, const std::array<core::Key, N>& keys) {

@@ -32,8 +32,6 @@ constexpr float kRowHeight = 48;
 constexpr float kRowGap = 2;
 constexpr int kFontSize = 30;
 constexpr float kClickInterval = 0.08f;  // seconds between clicks while a volume is dragged
-const core::Color kRowColour{1, 1, 1, 0.06f};
-const core::Color kFocusColour{0.95f, 0.72f, 0.28f, 0.38f};
 const core::Color kCellColour{1, 1, 1, 0.08f};
 const core::Color kWaitingColour{0.9f, 0.32f, 0.2f, 0.7f};
 const core::Color kTabColour{1, 1, 1, 0.1f};
