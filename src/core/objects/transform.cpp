@@ -47,26 +47,16 @@ Mat4 posesProduct(const Mat4& parent, const Mat4& child) {
 
 }  // namespace
 
-const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        const Mat4 local = poseMatrix(localPosition_, localRotation_, localScale_);
-        if (parent_) {
-            world_ = posesProduct(parent_->localToWorldMatrix(), local);
-            worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-        } else {
-            world_ = local;
-            worldRotation_ = localRotation_;
-        }
-        dirty_ = false;
+void Transform::refreshWorld() const {
+    const Mat4 local = poseMatrix(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        world_ = posesProduct(parent_->localToWorldMatrix(), local);
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
     }
-    return world_;
-}
-
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
-
-Quat Transform::rotation() const {
-    localToWorldMatrix();
-    return worldRotation_;
+    dirty_ = false;
 }
 
 Vec3 Transform::lossyScale() const {

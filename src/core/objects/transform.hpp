@@ -30,8 +30,11 @@ public:
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(euler(degrees)); }
     Vec3 localEulerAngles() const { return core::eulerAngles(localRotation_); }
 
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const { return Vec3(localToWorldMatrix()[3]); }
+    Quat rotation() const {
+        localToWorldMatrix();
+        return worldRotation_;
+    }
     Vec3 lossyScale() const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
@@ -47,7 +50,11 @@ public:
     void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
 
-    const Mat4& localToWorldMatrix() const;
+    // Inline: the passes ask it of every renderer, and most hold still.
+    const Mat4& localToWorldMatrix() const {
+        if (dirty_) refreshWorld();
+        return world_;
+    }
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vec3 transformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
     Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
@@ -71,6 +78,7 @@ public:
 
 private:
     void markDirty();
+    void refreshWorld() const;
     void detachFromParent();
 
     GameObject& owner_;

@@ -1,6 +1,7 @@
 #include "core/render/renderer.hpp"
 
 #include "core/objects/game_object.hpp"
+#include "core/render/batcher.hpp"
 #include "core/render/gl_renderer.hpp"
 #include "core/render/light_pictures.hpp"
 #include "core/render/render_components.hpp"
@@ -34,96 +35,6 @@ Vec4 lightsReaching(const Bounds& box, const std::vector<PointLightData>& lights
     }
     return chosen;
 }
-
-bool mirrors(const Mat4& model) { return glm::determinant(glm::mat3(model)) < 0; }
-
-}  // namespace
-
-enum class BatchLayer : uint8_t { Opaque, Decal, Glow, Transparent };
-
-// Collects instances by mesh, texture and the shading they need; opaque
-// batches come first, then decals, glows, then transparent ones, each layer in
-// the order its batches first appeared. Buckets keep their buffers from pass
-// to pass, so a steady frame allocates nothing.
-class Batcher {
-public:
-    void add(MeshKind mesh, TextureId texture, BatchLayer layer, const MeshInstance& instance, bool shadowed = false) {
-        const Key key{mesh, texture, layer, isClosed(mesh) && mirrors(instance.model), instance.lights[0] >= 0, shadowed};
-        // Neighbouring renderers mostly share a bucket: try the last one first.
-        if (last_ != kNone && buckets_[last_].key == key) {
-            buckets_[last_].instances.push_back(instance);
-            return;
-        }
-        for (uint32_t index : used_)
-            if (buckets_[index].key == key) {
-                buckets_[index].instances.push_back(instance);
-                last_ = index;
-                return;
-            }
-        uint32_t index = 0;
-        while (index < buckets_.size() && !(buckets_[index].key == key)) ++index;
-        if (index == buckets_.size()) buckets_.push_back({key, {}});
-        buckets_[index].instances.push_back(instance);
-        used_.push_back(index);
-        last_ = index;
-    }
-    // Opaque instances go near to far, so the depth test spares the far ones'
-    // pixels; blended ones far to near, so they layer correctly. The sort moves
-    // small keys with each distance worked out once, and the instances are
-    // copied out once, in the sorted order.
-    void flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
-        for (BatchLayer layer : {BatchLayer::Opaque, BatchLayer::Decal, BatchLayer::Glow, BatchLayer::Transparent})
-            for (uint32_t index : used_) {
-                Bucket& b = buckets_[index];
-                if (b.key.layer != layer) continue;
-                const bool farFirst = layer == BatchLayer::Transparent;
-                sortKeys(b.instances, eye, farFirst);
-                const bool glow = layer == BatchLayer::Glow;
-                batches.push_back({b.key.mesh, b.key.texture, farFirst, layer == BatchLayer::Decal || glow, glow,
-                                   b.key.mirrored, b.key.pointLit, b.key.shadowed,
-                                   static_cast<uint32_t>(instances.size()), static_cast<uint32_t>(b.instances.size())});
-                for (const SortKey& k : keys_) instances.push_back(b.instances[k.index]);
-                b.instances.clear();
-            }
-        used_.clear();
-        last_ = kNone;
-    }
-
-private:
-    struct Key {
-        MeshKind mesh;
-        TextureId texture;
-        BatchLayer layer;
-        bool mirrored;
-        bool pointLit;
-        bool shadowed;
-        bool operator==(const Key&) const = default;
-    };
-    struct Bucket {
-        Key key;
-        std::vector<MeshInstance> instances;
-    };
-    struct SortKey {
-        float distance;
-        uint32_t index;
-    };
-    void sortKeys(const std::vector<MeshInstance>& bucket, const Vec3& eye, bool farFirst) {
-        keys_.clear();
-        for (uint32_t i = 0; i < bucket.size(); ++i)
-            keys_.push_back({glm::distance2(Vec3(bucket[i].model[3]), eye), i});
-        if (farFirst)
-            std::sort(keys_.begin(), keys_.end(), [](SortKey x, SortKey y) { return x.distance > y.distance; });
-        else
-            std::sort(keys_.begin(), keys_.end(), [](SortKey x, SortKey y) { return x.distance < y.distance; });
-    }
-    std::vector<Bucket> buckets_;
-    std::vector<SortKey> keys_;
-    std::vector<uint32_t> used_;  // this pass's buckets, in the order they first appeared
-    static constexpr uint32_t kNone = UINT32_MAX;
-    uint32_t last_ = kNone;       // of used_, the one the last instance joined
-};
-
-namespace {
 
 // Flat on the ground below each pool, turned with its object; a beam reaches
 // forward from the object, a pool is centred on it.
@@ -319,6 +230,7 @@ void RenderSystem::buildDrawList() {
     list.shadow.enabled = false;
     list.shadow.lightViewProjection = Mat4(1.0f);
     list.shadow.batches.clear();
+    reachedCasters_.assign(meshRenderers_.items().size(), 0);
     if (mapsShadows(list)) buildShadowPass(list);
     else drawnShadow_.valid = false;
 
@@ -353,7 +265,9 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
     const Frustum frustum = Frustum::fromViewProjection(pass.viewProjection);
     Batcher& batcher = *batcher_;
     const bool shadows = drawList_.shadow.enabled;
-    for (const MeshRenderer* r : meshRenderers_.items()) {
+    const std::vector<MeshRenderer*>& renderers = meshRenderers_.items();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer* r = renderers[i];
         const Bounds box = r->bounds();
         if (!frustum.intersects(box)) continue;
         const Color& c = r->color;
@@ -361,7 +275,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
         batcher.add(r->mesh, r->mainTexture, layer,
                     {r->gameObject().transform.localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
                      r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)},
-                    shadows && r->emissive < 1 && shadowReach_.reaches(box));
+                    shadows && r->emissive < 1 && (reachedCasters_[i] || shadowReach_.reaches(box)));
     }
     // Particles face the camera: each quad takes the camera's rotation.
     const Mat4 facing = glm::mat4_cast(camera.transform().rotation());
@@ -411,11 +325,13 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     const Frustum sunView = Frustum::fromViewProjection(shadow.lightViewProjection);
     shadowReach_.clear(shadow.lightViewProjection);
     Batcher& batcher = *batcher_;
-    for (const MeshRenderer* r : meshRenderers_.items()) {
+    const std::vector<MeshRenderer*>& renderers = meshRenderers_.items();
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const MeshRenderer* r = renderers[i];
         if (!r->castShadows || r->decal || r->color.a < 1 || r->emissive >= 1) continue;
         const Bounds& box = r->bounds();
         if (!sunView.intersects(box)) continue;
-        shadowReach_.addCaster(box);
+        if (shadowReach_.addCaster(box)) reachedCasters_[i] = 1;
         batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque,
                     {r->gameObject().transform.localToWorldMatrix(), Vec4(1), 0, Vec4(-1)});
     }

@@ -230,6 +230,9 @@ private:
     std::vector<LightCandidate> lightCandidates_;
     std::vector<MeshInstance> blobInstances_;
     ShadowReach shadowReach_;
+    // By place in the renderer list: this frame's casters that marked the
+    // sun's cells, whose shadow reaches themselves at least.
+    std::vector<uint8_t> reachedCasters_;
     // What the kept picture shows; none when there is no picture to keep.
     struct DrawnShadow {
         bool valid = false;

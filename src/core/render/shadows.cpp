@@ -45,31 +45,41 @@ Mat4 fitSunShadow(const Camera& camera, const Vec3& sunDirection) {
 bool sunCastsShadows(const Vec3& sunColor) { return glm::dot(sunColor, Vec3(0.3f, 0.59f, 0.11f)) >= kWeakestSun; }
 
 void ShadowReach::clear(const Mat4& lightViewProjection) {
-    lightViewProjection_ = lightViewProjection;
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 3; ++i) {
+            columns_[static_cast<size_t>(c)][i] = lightViewProjection[c][i];
+            if (c < 3) absColumns_[static_cast<size_t>(c)][i] = std::abs(lightViewProjection[c][i]);
+        }
     rows_.fill(0);
 }
 
+// Bounds::transformed along the light, all three axes at once with its sums in
+// its order, then the four cell edges at once.
 ShadowReach::Cells ShadowReach::cellsUnder(const Bounds& box) const {
-    const Bounds seen = box.transformed(lightViewProjection_);
-    // std::floor without the library call; what lies two cells or more outside
-    // the map is clamped to it below anyway.
-    const auto cell = [](float clip) {
-        const float at = std::clamp((clip * 0.5f + 0.5f) * kCells, -2.0f, kCells + 2.0f);
-        const int whole = static_cast<int>(at);
-        return at < static_cast<float>(whole) ? whole - 1 : whole;
-    };
-    const Vec3 lo = seen.min(), hi = seen.max();
-    Cells c{std::max(cell(lo.x) - 1, 0), std::max(cell(lo.y) - 1, 0), std::min(cell(hi.x) + 1, kCells - 1),
-            std::min(cell(hi.y) + 1, kCells - 1)};
-    if (hi.z < -1 || lo.z > 1) c.x1 = -1;
-    return c;
+    using Whole = int32_t __attribute__((vector_size(16)));
+    const Vec3& c = box.center;
+    const Vec3& e = box.extents;
+    const Lanes center = (columns_[0] * c.x + columns_[1] * c.y) + (columns_[2] * c.z + columns_[3]);
+    const Lanes reach = (absColumns_[0] * e.x + absColumns_[1] * e.y) + absColumns_[2] * e.z;
+    const Lanes lo = center - reach, hi = center + reach;
+    if (hi[2] < -1 || lo[2] > 1) return {};
+    // std::clamp and std::floor without the library calls; what lies two cells
+    // or more outside the map is clamped to it below anyway.
+    const Lanes least = {-2, -2, -2, -2}, most = Lanes{1, 1, 1, 1} * (kCells + 2.0f);
+    Lanes at = (__builtin_shufflevector(lo, hi, 0, 1, 4, 5) * 0.5f + 0.5f) * static_cast<float>(kCells);
+    at = at < least ? least : most < at ? most : at;
+    const Whole whole = __builtin_convertvector(at, Whole);
+    const Whole cell = whole + (at < __builtin_convertvector(whole, Lanes));
+    return {std::max(cell[0] - 1, 0), std::max(cell[1] - 1, 0), std::min(cell[2] + 1, kCells - 1),
+            std::min(cell[3] + 1, kCells - 1)};
 }
 
-void ShadowReach::addCaster(const Bounds& box) {
+bool ShadowReach::addCaster(const Bounds& box) {
     const Cells c = cellsUnder(box);
-    if (c.x1 < c.x0) return;
+    if (c.x1 < c.x0 || c.y1 < c.y0) return false;
     const uint32_t span = static_cast<uint32_t>((uint64_t{1} << (c.x1 + 1)) - (uint64_t{1} << c.x0));
     for (int y = c.y0; y <= c.y1; ++y) rows_[static_cast<size_t>(y)] |= span;
+    return true;
 }
 
 bool ShadowReach::reaches(const Bounds& box) const {

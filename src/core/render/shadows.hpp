@@ -27,7 +27,9 @@ bool sunCastsShadows(const Vec3& sunColor);
 class ShadowReach {
 public:
     void clear(const Mat4& lightViewProjection);
-    void addCaster(const Bounds& box);
+    // True when the caster marked some cell: its own box then reaches a
+    // caster (itself) without being looked up again.
+    bool addCaster(const Bounds& box);
     bool reaches(const Bounds& box) const;
 
     static constexpr int kCells = 32;
@@ -40,7 +42,11 @@ private:
     // the filter and the offset along the normal.
     Cells cellsUnder(const Bounds& box) const;
 
-    Mat4 lightViewProjection_{1.0f};
+    // The light's matrix column by column, x, y and z of clip space a lane,
+    // and the first three columns' absolute values for a box's half sizes.
+    using Lanes = float __attribute__((vector_size(16)));
+    std::array<Lanes, 4> columns_{};
+    std::array<Lanes, 3> absColumns_{};
     std::array<uint32_t, kCells> rows_{};  // bit x of row y: cell (x, y) holds a caster
 };
 

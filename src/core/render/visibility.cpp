@@ -20,6 +20,18 @@ Frustum Frustum::fromViewProjection(const Mat4& m) {
         const float length = glm::length(Vec3(p));
         if (length > 0) p /= length;
     }
+    for (size_t i = 0; i < 8; ++i) {
+        const Vec4 p = i < f.planes.size() ? f.planes[i] : Vec4(0, 0, 0, 1);
+        Lanes4& lanes = f.lanes_[i / 4];
+        const int lane = static_cast<int>(i % 4);
+        lanes.x[lane] = p.x;
+        lanes.y[lane] = p.y;
+        lanes.z[lane] = p.z;
+        lanes.w[lane] = p.w;
+        lanes.ax[lane] = std::abs(p.x);
+        lanes.ay[lane] = std::abs(p.y);
+        lanes.az[lane] = std::abs(p.z);
+    }
     return f;
 }
 

@@ -6,6 +6,7 @@
 #include "core/objects/object.hpp"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace core {
@@ -43,19 +44,32 @@ struct Frustum {
 
     // From a view-projection matrix with clip depth -w … w.
     static Frustum fromViewProjection(const Mat4& viewProjection);
-    // Every pass of the draw list asks this of every renderer: inline, on
-    // plain floats, the sums in glm::dot's order.
+    // Every pass of the draw list asks this of every renderer: inline, four
+    // planes at a time, each plane's sums in glm::dot's order as one at a time.
     bool intersects(const Bounds& box) const {
         const Vec3& c = box.center;
         const Vec3& e = box.extents;
-        for (const Vec4& p : planes) {
-            const float reach = (std::abs(p.x) * e.x + std::abs(p.y) * e.y) + std::abs(p.z) * e.z;
-            const float distance = (p.x * c.x + p.y * c.y) + p.z * c.z;
-            if (distance + p.w + reach < 0) return false;
+        Mask outside{};
+        for (const Lanes4& p : lanes_) {
+            const Lanes reach = (p.ax * e.x + p.ay * e.y) + p.az * e.z;
+            const Lanes distance = (p.x * c.x + p.y * c.y) + p.z * c.z;
+            outside |= distance + p.w + reach < 0.0f;
         }
-        return true;
+        outside |= __builtin_shufflevector(outside, outside, 2, 3, 0, 1);
+        outside |= __builtin_shufflevector(outside, outside, 1, 0, 3, 2);
+        return outside[0] == 0;
     }
     bool contains(const Vec3& point) const;
+
+private:
+    using Lanes = float __attribute__((vector_size(16)));
+    using Mask = int32_t __attribute__((vector_size(16)));
+    // The planes lane by lane with their normals' absolute values; the two
+    // lanes past the sixth plane keep every box.
+    struct Lanes4 {
+        Lanes x, y, z, w, ax, ay, az;
+    };
+    std::array<Lanes4, 2> lanes_{};
 };
 
 // Raises OnBecameInvisible on every component of a renderer's object when the

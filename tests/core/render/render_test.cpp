@@ -415,6 +415,58 @@ TEST_F(RenderTest, EachInstanceListsTheLightsThatReachIt) {
     }
 }
 
+// A batch is one mesh, texture and shading: a second renderer that differs
+// from a plain cube in any one of them is drawn apart, and the batch says how.
+TEST_F(RenderTest, EachPartOfABatchsKeySplitsItAndIsKept) {
+    struct Case {
+        const char* name;
+        std::function<void(core::MeshRenderer&)> change;
+        core::MeshBatch expected;  // the changed renderer's batch
+    };
+    const core::MeshBatch plain{};
+    const auto with = [&](auto set) {
+        core::MeshBatch b = plain;
+        set(b);
+        return b;
+    };
+    const Case cases[] = {
+        {"the same", [](core::MeshRenderer&) {}, plain},
+        {"mesh", [](core::MeshRenderer& r) { r.mesh = core::MeshKind::Sphere; },
+         with([](core::MeshBatch& b) { b.mesh = core::MeshKind::Sphere; })},
+        {"texture", [](core::MeshRenderer& r) { r.mainTexture = 0x12345678; },
+         with([](core::MeshBatch& b) { b.texture = 0x12345678; })},
+        {"blended", [](core::MeshRenderer& r) { r.color.a = 0.5f; },
+         with([](core::MeshBatch& b) { b.transparent = true; })},
+        {"decal", [](core::MeshRenderer& r) { r.decal = true; }, with([](core::MeshBatch& b) { b.decal = true; })},
+        {"mirrored", [](core::MeshRenderer& r) { r.transform().setLocalScale({-1, 1, 1}); },
+         with([](core::MeshBatch& b) { b.mirrored = true; })},
+        {"lamp-lit", [](core::MeshRenderer& r) { r.transform().setPosition({0, 0, 30}); },
+         with([](core::MeshBatch& b) { b.pointLit = true; })},
+    };
+    addCamera();
+    addLight(core::LightType::Point, {0, 2, 30})->range = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::MeshRenderer* first = addMesh(core::MeshKind::Cube, {0, 0, 10});
+        core::MeshRenderer* second = addMesh(core::MeshKind::Cube, {0, 0, 12});
+        c.change(*second);
+        world->step();
+        first->gameObject().SetActive(false);
+        second->gameObject().SetActive(false);
+        const auto& batches = renderer().drawList().passes.at(0).batches;
+        const bool apart = c.name != std::string_view("the same");
+        ASSERT_EQ(batches.size(), apart ? 2u : 1u);
+        const core::MeshBatch& b = batches.back();
+        EXPECT_EQ(b.mesh, c.expected.mesh);
+        EXPECT_EQ(b.texture, c.expected.texture);
+        EXPECT_EQ(b.transparent, c.expected.transparent);
+        EXPECT_EQ(b.decal, c.expected.decal);
+        EXPECT_EQ(b.mirrored, c.expected.mirrored);
+        EXPECT_EQ(b.pointLit, c.expected.pointLit);
+        EXPECT_EQ(b.instanceCount, apart ? 1u : 2u);
+    }
+}
+
 TEST_F(RenderTest, HeadlessResolutionChangesAtTheEndOfTheFrame) {
     renderer().setResolution(640, 1136, false);
     EXPECT_EQ(renderer().screenSize(), core::Vec2(576, 1024)) << "the frame that asks still reports the old size";
