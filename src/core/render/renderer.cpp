@@ -83,7 +83,7 @@ void RenderSystem::setResolution(int width, int height, bool fullscreen) {
 
 bool RenderSystem::attachWindow(Window& window) {
     std::string error;
-    auto gl = GlRenderer::create(error);
+    auto gl = GlRenderer::create(world_.log(), error);
     if (!gl) {
         world_.log().errorf("cannot draw into the window: {}", error);
         return false;
@@ -169,6 +169,7 @@ void RenderSystem::render() {
     if (!gl_) return;
     gl_->beginFrame(screenSize_, keepLastFrame);
     gl_->drawScene(drawList_, sprites_);
+    frame_.litPrograms = gl_->linkedLitPrograms();
 }
 
 WorldSprites& RenderSystem::worldSprites(const Camera& camera) {

@@ -111,6 +111,7 @@ struct RenderStats {
     int spriteDrawCalls = 0;
     int instances = 0;
     int cameras = 0;
+    int litPrograms = 0;      // the lit shader programs linked so far, in a window
 };
 
 class RenderSystem final : public EngineSystem {

@@ -807,6 +807,47 @@ TEST(WindowRender, OutsidesTexturesAndFogReachTheScreenWithAndWithoutTheKeptFram
     });
 }
 
+// A lit program is linked when a batch first needs it, and every program,
+// linked in an earlier frame or in this one, draws with this frame's camera.
+TEST(WindowRender, LitProgramsAreLinkedWhenFirstNeededAndFollowTheCamera) {
+    testing_support::inWindowChild([](core::World& world, core::RenderSystem& renderer) -> std::string {
+        renderer.shadowQuality = core::ShadowQuality::Off;
+        world.sceneSettings.skyColor = {0, 0, 1, 1};
+        world.sceneSettings.ambientColor = {1, 1, 1, 1};
+        world.sceneSettings.sunIntensity = 0;
+        core::GameObject* eye = world.createObject("Camera");
+        core::Camera* camera = eye->AddComponent<core::Camera>();
+        auto add = [&world](core::MeshKind mesh, core::Vec3 at, core::Color color) {
+            core::GameObject* go = world.createObject("Mesh");
+            go->transform.setPosition(at);
+            auto* r = go->AddComponent<core::MeshRenderer>();
+            r->mesh = mesh;
+            r->color = color;
+            return r;
+        };
+        const core::Color red{0.8f, 0.2f, 0.1f, 1};
+        const core::Vec3 cube{-1, 0, 6}, sign{1, 0, 6};
+        add(core::MeshKind::Cube, cube, red);
+        world.step();
+        if (int linked = renderer.stats().litPrograms; linked != 1)
+            return fmt::format("plain cubes alone linked {} lit programs", linked);
+
+        eye->transform.setPosition({0, 1.2f, 0});
+        core::MeshRenderer* quad = add(core::MeshKind::Quad, sign, {1, 1, 1, 1});
+        quad->mainTexture = renderer.sprites().createTexture({1, 1, {40, 200, 120, 255}});
+        world.step();
+        if (int linked = renderer.stats().litPrograms; linked != 2)
+            return fmt::format("a textured quad joining made {} lit programs, not 2", linked);
+        core::Picture frame;
+        if (!renderer.capture(frame)) return "nothing captured";
+        for (const auto& [at, colour] : {std::pair{cube, red}, std::pair{sign, core::Color{40 / 255.0f, 200 / 255.0f, 120 / 255.0f, 1}},
+                                         std::pair{core::Vec3{0, 0, 6}, world.sceneSettings.skyColor}})
+            if (std::string wrong = colourAt(frame, camera->worldToScreenPoint(at), colour); !wrong.empty())
+                return "after the camera moved: " + wrong;
+        return {};
+    });
+}
+
 // Texts standing in the scene are drawn in their camera's 3D pass: a nearer
 // mesh hides one, a screen panel and a panel mesh of a later camera (the bike
 // HUD's) cover others, and a text of that later camera shows on its panel.
