@@ -12,6 +12,7 @@
 #include "core/ui/ui_image.hpp"
 
 #include <algorithm>
+#include <utility>
 
 DM_REGISTER_COMPONENT(CrossPromo);
 DM_REGISTER_COMPONENT(PromoBanner);
@@ -148,6 +149,7 @@ std::string CrossPromo::ProcessGames(const std::vector<core::XmlNode>& nodes) {
 
 core::Routine CrossPromo::setThumb() {
     thumb_ = {};
+    thumbReady_ = false;
     if (auto why = fetchAddressRefusal(thumbURL); !why.empty()) {
         www.reset();
         world().log().info(std::string(kInterstitialError) + "picture " + why);
@@ -161,13 +163,14 @@ core::Routine CrossPromo::setThumb() {
     std::string error;
     if (!request->ok()) error = "picture download failed: " + request->error();
     else if (!core::decodeImage(request->bytes(), thumb_, error)) error = "picture refused: " + error;
+    thumbReady_ = error.empty();
     if (!error.empty()) world().log().info(kInterstitialError + error);
 }
 
 void CrossPromo::showPryzeAds() {
     if (!network) return;
     // A failed picture counts as none: nothing half-drawn is put on screen.
-    if (!www || !www->done() || thumb_.empty()) {
+    if (!www || !www->done() || !thumbReady_) {
         world().log().info("no ads available");
         return;
     }
@@ -175,7 +178,8 @@ void CrossPromo::showPryzeAds() {
     showing_ = true;
     holdGame(world(), true);
     if (thisCanv) thisCanv->setEnabled(true);
-    if (imgPromo512) imgPromo512->setTexture(thumb_);
+    // Shown before: the image still holds this picture.
+    if (imgPromo512 && !thumb_.empty()) imgPromo512->setTexture(std::exchange(thumb_, {}));
     if (group_) group_->alpha = 1;
 }
 

@@ -67,7 +67,10 @@ private:
 
     PromoFeedState feed_;
     core::Ref<core::CanvasGroup> group_;
+    // The decoded picture until it is shown; then the promo's image holds it
+    // (and lets it go once on the GPU), so it is never held twice.
     core::Picture thumb_;
+    bool thumbReady_ = false;
     bool showing_ = false;
 };
 

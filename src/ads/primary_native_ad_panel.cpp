@@ -6,7 +6,9 @@
 #include "core/engine/device.hpp"
 #include "core/ui/ui_image.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 DM_REGISTER_COMPONENT(PrimaryNativeAdPanel);
 
@@ -67,10 +69,12 @@ void PrimaryNativeAdPanel::Update() {
 }
 
 void PrimaryNativeAdPanel::draw() {
-    const NativeAd& ad = *customNativeTemplateAd;
-    const NativeAsset* picture = ad.asset("Image2");
+    NativeAd& ad = *customNativeTemplateAd;
     const NativeAsset* title = ad.asset("Headline");
-    mainImageTexture = picture ? picture->image : core::Picture{};
+    // The picture moves out of the kept ad, which needs it no more (a new ad
+    // comes with its own): held once here, not twice.
+    const auto picture = std::ranges::find(ad.assets, "Image2", &NativeAsset::name);
+    mainImageTexture = picture != ad.assets.end() ? std::exchange(picture->image, {}) : core::Picture{};
     headline = title ? title->text : std::string{};
     auto& log = world().log();
     log.info("temlate id : " + ad.templateId);

@@ -96,6 +96,11 @@ TEST(CrossPromo, ShowsOnlyAReadyPictureAboveEveryCanvasAndHoldsTheGame) {
     EXPECT_EQ(CrossPromo::picks, (std::vector<int>{1, 2, 3}));
     ad.promo->showPryzeAds();
     EXPECT_EQ(shownMark(*ad.picture), 2);
+    // The picture went to the image when first shown; shown again, it is still there.
+    ad.promo->closePromoGame();
+    ad.promo->showPryzeAds();
+    EXPECT_TRUE(ad.promo->isShowing());
+    EXPECT_EQ(shownMark(*ad.picture), 2);
     world->input.setSource(nullptr);
 }
 

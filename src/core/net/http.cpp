@@ -226,8 +226,6 @@ struct Http::Impl {
     std::vector<AssetRead> assetReads;
 
     Impl(Log& logTo, const std::string& dir, HttpLimits limitsIn) : log(logTo), limits(limitsIn) {
-        initCurlOnce();
-        multi = curl_multi_init();
         std::error_code error;
         assetDir = fs::canonical(dir, error);
         if (error) {
@@ -243,7 +241,7 @@ struct Http::Impl {
             finish(*transfer->state, "cancelled");
         }
         for (auto& read : assetReads) finish(*read.state, "cancelled");
-        curl_multi_cleanup(multi);
+        if (multi) curl_multi_cleanup(multi);
     }
 
     void refuse(HttpRequest::State& state, std::string_view url, std::string why) {
@@ -263,6 +261,12 @@ struct Http::Impl {
         transfer->state = &state;
         transfer->maxBytes = kind == HttpKind::Image ? limits.imageMaxBytes : limits.textMaxBytes;
         transfer->posting = upload != nullptr;
+        // The library (and TLS with it) starts with the first web request: the
+        // offline feeds never need it, and its start costs memory and launch time.
+        if (!multi) {
+            initCurlOnce();
+            multi = curl_multi_init();
+        }
         CURL* easy = curl_easy_init();
         if (!easy || !multi) {
             if (easy) curl_easy_cleanup(easy);

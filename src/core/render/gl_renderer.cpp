@@ -229,9 +229,9 @@ void uploadPixels(GLuint texture, const Picture& image) {
 
 }  // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::create(std::string& error) {
+std::unique_ptr<GlRenderer> GlRenderer::create(Log& log, std::string& error) {
     if (!gl::load(error)) return nullptr;
-    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    std::unique_ptr<GlRenderer> r(new GlRenderer(log));
     if (!r->init(error)) return nullptr;
     return r;
 }
@@ -255,13 +255,37 @@ bool GlRenderer::initLit(LitProgram& lit, const char* defines, std::string& erro
     return true;
 }
 
-bool GlRenderer::init(std::string& error) {
-    for (size_t k = 0; k < lit_.size(); ++k) {
+const GlRenderer::LitProgram* GlRenderer::litProgram(size_t k, const DrawList& list, const CameraPass& pass,
+                                                    bool glowing) {
+    LitProgram& lit = lit_[k];
+    if (!lit.program && !lit.failed) {
         const std::string defines = std::string(k & kTextured ? "#define TEXTURED\n" : "") +
                                     (k & kPointLit ? "#define POINT_LIGHTS\n" : "") +
                                     (k & kShadowed ? "#define SHADOWS\n" : "");
-        if (!initLit(lit_[k], defines.c_str(), error)) return false;
+        std::string error;
+        lit.failed = !initLit(lit, defines.c_str(), error);
+        if (lit.failed) log_.errorf("renderer: lit program {} ({}) draws nothing: {}", k, defines, error);
     }
+    if (lit.failed) return nullptr;
+    if (!(litReady_ & (1u << k))) {
+        litReady_ |= 1u << k;
+        // Glows are added to what lies below, and fade into the dark with
+        // distance rather than towards the fog's colour.
+        const bool glows = glowing && (k & ~kShadowed) == kTextured;
+        useLit(lit, list, pass, glows ? Vec3(0) : list.fogColor);
+    } else {
+        gl::UseProgram(lit.program);
+    }
+    return &lit;
+}
+
+int GlRenderer::linkedLitPrograms() const {
+    int linked = 0;
+    for (const LitProgram& lit : lit_) linked += lit.program != 0;
+    return linked;
+}
+
+bool GlRenderer::init(std::string& error) {
     if (!initShadows(error)) return false;
     spriteProgram_ = link("", kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram_) return false;
@@ -388,10 +412,14 @@ bool GlRenderer::initShadows(std::string& error) {
 }
 
 // Back faces only, where the mesh is closed: the faces a caster turns to the
-// sun then never shadow themselves.
+// sun then never shadow themselves. Outside the part to draw again the kept
+// picture stands; the scissor spares the software rasteriser those tiles.
 void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
+    const ShadowTexels& area = shadow.redraw;
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::UseProgram(depthProgram_);
@@ -400,6 +428,7 @@ void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
     gl::PolygonOffset(1.5f, 2);
     gl::CullFace(GL_FRONT);
     for (const MeshBatch& batch : shadow.batches) drawBatch(batch);
+    gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Disable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
@@ -484,14 +513,14 @@ void GlRenderer::drawBatch(const MeshBatch& batch) {
                               static_cast<GLsizei>(batch.instanceCount));
 }
 
-void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass) {
+void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass, Vec3 fogColor) {
     gl::UseProgram(lit.program);
     gl::UniformMatrix4fv(lit.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
     gl::Uniform3fv(lit.cameraPosition, 1, glm::value_ptr(pass.position));
     const float fogSpan = std::max(list.fogEnd - list.fogStart, 1e-4f);
     if (list.fog) gl::Uniform2f(lit.fog, 1 / fogSpan, -list.fogStart / fogSpan);
     else gl::Uniform2f(lit.fog, 0, 0);
-    gl::Uniform3fv(lit.fogColor, 1, glm::value_ptr(list.fogColor));
+    gl::Uniform3fv(lit.fogColor, 1, glm::value_ptr(fogColor));
     gl::Uniform3fv(lit.sunDirection, 1, glm::value_ptr(list.sunDirection));
     gl::Uniform3fv(lit.sunColor, 1, glm::value_ptr(list.sunColor));
     gl::Uniform3fv(lit.ambient, 1, glm::value_ptr(list.ambient));
@@ -526,7 +555,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                    list.instances.data(), GL_STREAM_DRAW);
     const bool shadows = list.shadow.enabled;
     if (shadows) {
-        if (list.shadow.redraw) drawShadowPass(list.shadow);
+        if (!list.shadow.redraw.empty()) drawShadowPass(list.shadow);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
         gl::ActiveTexture(GL_TEXTURE0);
@@ -540,9 +569,8 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         } else {
             gl::Clear(GL_DEPTH_BUFFER_BIT);
         }
-        // Every program gets this pass's uniforms up front; batches then only switch.
-        for (size_t k = 0; k < lit_.size(); ++k)
-            if (shadows || !(k & kShadowed)) useLit(lit_[k], list, pass);
+        // Each program gets this pass's uniforms when a batch first uses it.
+        litReady_ = 0;
         const LitProgram* current = nullptr;
         bool blending = false, painting = false, glowing = false, sprites = false;
         for (const MeshBatch& batch : pass.batches) {
@@ -565,14 +593,8 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
             }
             if (batch.glow != glowing) {
                 glowing = batch.glow;
-                // Glows are added to what lies below, and fade into the dark with
-                // distance rather than towards the fog's colour.
-                const Vec3 fogColor = glowing ? Vec3(0) : list.fogColor;
-                for (size_t k : {kTextured, kTextured | kShadowed}) {
-                    if ((k & kShadowed) && !shadows) continue;
-                    gl::UseProgram(lit_[k].program);
-                    gl::Uniform3fv(lit_[k].fogColor, 1, glm::value_ptr(fogColor));
-                }
+                // The textured programs take the fog's colour for it again when next used.
+                litReady_ &= ~((1u << kTextured) | (1u << (kTextured | kShadowed)));
                 current = nullptr;
                 if (glowing) {
                     gl::Enable(GL_BLEND);
@@ -589,11 +611,11 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                 }
                 gl::DepthMask(blending ? GL_FALSE : GL_TRUE);
             }
-            const LitProgram* wanted = &lit_[(batch.texture == kWhiteTexture ? 0 : kTextured) |
-                                             (batch.pointLit ? kPointLit : 0) | (batch.shadowed ? kShadowed : 0)];
-            if (wanted != current) {
-                current = wanted;
-                gl::UseProgram(current->program);
+            const size_t wanted = (batch.texture == kWhiteTexture ? 0 : kTextured) | (batch.pointLit ? kPointLit : 0) |
+                                  (batch.shadowed ? kShadowed : 0);
+            if (!current || current != &lit_[wanted]) {
+                current = litProgram(wanted, list, pass, glowing);
+                if (!current) continue;
             }
             gl::BindTexture(GL_TEXTURE_2D, textures.backendHandle(batch.texture));
             drawBatch(batch);

@@ -2,6 +2,7 @@
 // The GL side of the RenderSystem: shaders, mesh buffers, instanced draws, the
 // optional offscreen frame (kept after presenting, so the last frame can be
 // read back on any driver) and the sprite pass. Needs a current GL 3.3 core context.
+#include "core/platform/log.hpp"
 #include "core/render/renderer.hpp"
 
 #include <array>
@@ -12,7 +13,8 @@ namespace core {
 
 class GlRenderer {
 public:
-    static std::unique_ptr<GlRenderer> create(std::string& error);
+    // A lit program that fails to link when first needed is logged once on log.
+    static std::unique_ptr<GlRenderer> create(Log& log, std::string& error);
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -34,18 +36,24 @@ public:
     // the swap still holds the frame where swapping copies it (Mesa's software
     // rasteriser) and is undefined where it flips.
     bool readPixels(Picture& out) const;
+    // The lit programs linked so far: each is linked when a batch first needs it.
+    int linkedLitPrograms() const;
 
 private:
-    GlRenderer() = default;
+    explicit GlRenderer(Log& log) : log_(log) {}
     struct LitProgram {
         unsigned program = 0;
+        bool failed = false;  // linking was tried and did not work: not tried again
         int viewProjection = -1, cameraPosition = -1, fog = -1, fogColor = -1, sunDirection = -1, sunColor = -1,
             ambient = -1, pointPosition = -1, pointColor = -1, texture = -1, shadowMatrix = -1, shadowMap = -1;
     };
 
     bool init(std::string& error);
     static bool initLit(LitProgram& lit, const char* defines, std::string& error);
-    static void useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass);
+    // Program k, linked if this is its first use and given this pass's
+    // uniforms if it has not had them yet; null when it does not link.
+    const LitProgram* litProgram(size_t k, const DrawList& list, const CameraPass& pass, bool glowing);
+    static void useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass, Vec3 fogColor);
     bool initShadows(std::string& error);
     void drawShadowPass(const ShadowPass& shadow);
     void resizeTarget(int width, int height);
@@ -58,9 +66,12 @@ private:
         int indexCount = 0;
     };
     // The lit programs by what they add: bit 0 the texture, bit 1 the lamps,
-    // bit 2 the sun's shadow.
+    // bit 2 the sun's shadow. A scene needs a few of them, and a linked program
+    // holds about 2 MB of the driver's memory, so none is linked before a batch needs it.
     static constexpr size_t kTextured = 1, kPointLit = 2, kShadowed = 4;
     std::array<LitProgram, 8> lit_{};
+    unsigned litReady_ = 0;  // bit k: lit_[k] has the current pass's uniforms
+    Log& log_;
     unsigned depthProgram_ = 0;
     int depthViewProjection_ = -1;
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;

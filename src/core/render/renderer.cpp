@@ -84,7 +84,7 @@ void RenderSystem::setResolution(int width, int height, bool fullscreen) {
 
 bool RenderSystem::attachWindow(Window& window) {
     std::string error;
-    auto gl = GlRenderer::create(error);
+    auto gl = GlRenderer::create(world_.log(), error);
     if (!gl) {
         world_.log().errorf("cannot draw into the window: {}", error);
         return false;
@@ -170,6 +170,7 @@ void RenderSystem::render() {
     if (!gl_) return;
     gl_->beginFrame(screenSize_, keepLastFrame);
     gl_->drawScene(drawList_, sprites_);
+    frame_.litPrograms = gl_->linkedLitPrograms();
 }
 
 WorldSprites& RenderSystem::worldSprites(const Camera& camera) {
@@ -339,8 +340,8 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     const size_t first = list.instances.size();
     batcher.flush(Vec3(0), list.instances, shadow.batches);
     const std::span<const MeshInstance> casters(list.instances.data() + first, list.instances.size() - first);
-    shadow.redraw = !shadowUnchanged(shadow, casters);
-    if (!shadow.redraw) return;
+    shadow.redraw = shadowChanges(shadow, casters);
+    if (shadow.redraw.empty()) return;
     drawnShadow_.valid = true;
     drawnShadow_.lightViewProjection = shadow.lightViewProjection;
     drawnShadow_.batches = shadow.batches;
@@ -348,19 +349,30 @@ void RenderSystem::buildShadowPass(DrawList& list) {
 }
 
 // The casters come in the same order while nothing is spawned or removed, so
-// an unchanged picture shows as the same batches of instances in the same places.
-bool RenderSystem::shadowUnchanged(const ShadowPass& shadow, std::span<const MeshInstance> casters) const {
+// under the same sun a changed picture shows as instances that moved: only
+// the texels under where they were and where they are now change.
+ShadowTexels RenderSystem::shadowChanges(const ShadowPass& shadow, std::span<const MeshInstance> casters) const {
     const DrawnShadow& drawn = drawnShadow_;
     if (!drawn.valid || drawn.lightViewProjection != shadow.lightViewProjection ||
         drawn.batches.size() != shadow.batches.size() || drawn.casters.size() != casters.size())
-        return false;
+        return ShadowTexels::whole();
     for (size_t b = 0; b < shadow.batches.size(); ++b) {
         const MeshBatch &was = drawn.batches[b], &is = shadow.batches[b];
-        if (was.mesh != is.mesh || was.mirrored != is.mirrored || was.instanceCount != is.instanceCount) return false;
+        if (was.mesh != is.mesh || was.mirrored != is.mirrored || was.instanceCount != is.instanceCount)
+            return ShadowTexels::whole();
     }
-    for (size_t i = 0; i < casters.size(); ++i)
-        if (drawn.casters[i].model != casters[i].model) return false;
-    return true;
+    ShadowTexels changed;
+    const size_t first = shadow.batches.empty() ? 0 : shadow.batches.front().firstInstance;
+    for (const MeshBatch& batch : shadow.batches) {
+        const MeshData& data = meshData(batch.mesh);
+        const Bounds local = Bounds::fromMinMax(data.boundsMin, data.boundsMax);
+        for (size_t i = batch.firstInstance - first, end = i + batch.instanceCount; i < end; ++i) {
+            if (drawn.casters[i].model == casters[i].model) continue;
+            changed.add(texelsUnder(shadow.lightViewProjection, local.transformed(drawn.casters[i].model)));
+            changed.add(texelsUnder(shadow.lightViewProjection, local.transformed(casters[i].model)));
+        }
+    }
+    return changed;
 }
 
 // Two flat discs each, a wide faint one around a darker core, so the edge

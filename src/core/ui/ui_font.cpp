@@ -11,7 +11,8 @@
 namespace core {
 
 namespace {
-constexpr int kFirstSide = 1024;
+// A menu's texts fit in the first side; a road's signs double it once.
+constexpr int kFirstSide = 512;
 constexpr int kLargestSide = 2048;
 constexpr int kWhiteBlock = 4;
 constexpr int kGap = 1;  // empty pixels around a glyph so filtering never reads a neighbour
@@ -74,26 +75,47 @@ void FontAtlas::reset(int side) {
     picture_.pixels.assign(static_cast<size_t>(side) * side, 0);
     for (int y = 0; y < kWhiteBlock; ++y)
         std::fill_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * side, kWhiteBlock, 255);
-    shelfX_ = kWhiteBlock + kGap;
-    shelfY_ = 0;
-    shelfHeight_ = kWhiteBlock + kGap;
+    areas_ = {{.left = 0, .right = side, .bottom = side, .x = kWhiteBlock + kGap, .rowHeight = kWhiteBlock + kGap}};
     ++version_;
 }
 
-bool FontAtlas::pack(int width, int height, int& x, int& y) {
+// Rows keep their pixel positions in the bigger picture; only quads already
+// recorded this frame sample with the old size, for that one frame.
+void FontAtlas::grow() {
     const int side = picture_.width;
-    if (width > side) return false;
-    if (shelfX_ + width > side) {
-        shelfY_ += shelfHeight_;
-        shelfX_ = 0;
-        shelfHeight_ = 0;
+    Picture grown;
+    grown.format = PixelFormat::Alpha8;
+    grown.width = grown.height = side * 2;
+    grown.pixels.assign(static_cast<size_t>(grown.width) * grown.height, 0);
+    for (int row = 0; row < side; ++row)
+        std::copy_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * side, side,
+                    grown.pixels.begin() + static_cast<std::ptrdiff_t>(row) * grown.width);
+    picture_ = std::move(grown);
+    areas_.push_back({.left = side, .right = 2 * side, .bottom = side, .x = side, .y = 0});
+    areas_.push_back({.left = 0, .right = 2 * side, .bottom = 2 * side, .x = 0, .y = side});
+}
+
+bool FontAtlas::Shelves::place(int width, int height, int& atX, int& atY) {
+    if (width > right - left) return false;
+    const bool newRow = x + width > right;
+    const int rowY = newRow ? y + rowHeight : y;
+    if (rowY + height > bottom) return false;
+    if (newRow) {
+        x = left;
+        y = rowY;
+        rowHeight = 0;
     }
-    if (shelfY_ + height > picture_.height) return false;
-    x = shelfX_;
-    y = shelfY_;
-    shelfX_ += width;
-    shelfHeight_ = std::max(shelfHeight_, height);
+    atX = x;
+    atY = y;
+    x += width;
+    rowHeight = std::max(rowHeight, height);
     return true;
+}
+
+bool FontAtlas::pack(int width, int height, int& x, int& y) {
+    for (Shelves& area : areas_)
+        if (area.place(width, height, x, y)) return true;
+    return false;
 }
 
 FontAtlas::Face* FontAtlas::faceFor(FontFace face) const {
@@ -142,16 +164,7 @@ GlyphInfo FontAtlas::glyph(char32_t codepoint, int pixelSize, FontFace which) {
                 reset(picture_.width);
                 continue;
             }
-            // Rows keep their pixel positions in the bigger picture; only quads already
-            // recorded this frame sample with the old size, for that one frame.
-            Picture grown;
-            grown.format = PixelFormat::Alpha8;
-            grown.width = grown.height = picture_.width * 2;
-            grown.pixels.assign(static_cast<size_t>(grown.width) * grown.height, 0);
-            for (int row = 0; row < picture_.height; ++row)
-                std::copy_n(picture_.pixels.begin() + static_cast<std::ptrdiff_t>(row) * picture_.width,
-                            picture_.width, grown.pixels.begin() + static_cast<std::ptrdiff_t>(row) * grown.width);
-            picture_ = std::move(grown);
+            grow();
         }
         g.x = x + kGap;
         g.y = y + kGap;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace core {
 
@@ -58,12 +59,22 @@ private:
     bool selectSize(Face& face, int pixelSize);
     bool pack(int width, int height, int& x, int& y);
     void reset(int side);
+    void grow();
+
+    // A free part of the picture, filled in rows from its top left.
+    struct Shelves {
+        int left = 0, right = 0, bottom = 0;
+        int x = 0, y = 0, rowHeight = 0;
+        bool place(int width, int height, int& atX, int& atY);
+    };
 
     Log& log_;
     std::array<std::unique_ptr<Face>, 2> faces_;
     Picture picture_;
     uint64_t version_ = 0;
-    int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    // The first side's rows, then, for each doubling, the new strip beside
+    // the old picture and the new half below it.
+    std::vector<Shelves> areas_;
     std::unordered_map<uint64_t, GlyphInfo> glyphs_;
     std::unordered_map<uint64_t, LineMetrics> metrics_;
 };

@@ -488,6 +488,37 @@ TEST(FontAtlas, GlyphsRasteriseFromTheBundledFont) {
     EXPECT_TRUE(capture->contains("Font: cannot read \"/nonexistent/font.otf\""));
 }
 
+// The atlas starts small (a menu's texts fit) and doubles when full; glyphs
+// already placed keep their pixels where they were, so their texts stay right,
+// and new ones fill the strip beside the old picture before the half below it.
+TEST(FontAtlas, AFullAtlasDoublesAndKeepsItsGlyphsInPlace) {
+    core::Log log;
+    core::FontAtlas atlas(log);
+    ASSERT_TRUE(atlas.load(DM_ASSET_DIR "/" + std::string(core::kFontFile)));
+    const int firstSide = atlas.picture().width;
+    const core::GlyphInfo a = atlas.glyph('A', 32);
+    auto pixelsOf = [&atlas](const core::GlyphInfo& g) {
+        const core::Picture& p = atlas.picture();
+        std::vector<uint8_t> block;
+        for (int y = g.y; y < g.y + g.height; ++y)
+            for (int x = g.x; x < g.x + g.width; ++x) block.push_back(p.pixels[static_cast<size_t>(y) * p.width + x]);
+        return block;
+    };
+    const std::vector<uint8_t> before = pixelsOf(a);
+    core::GlyphInfo first{};  // the first glyph that did not fit the small picture
+    for (int size = 24; size <= 256 && atlas.picture().width == firstSide; size += 4)
+        for (char c = 'A'; c <= 'Z' && atlas.picture().width == firstSide; ++c)
+            first = atlas.glyph(static_cast<char32_t>(c), size);
+    ASSERT_EQ(atlas.picture().width, 2 * firstSide) << "the atlas never filled";
+    EXPECT_GE(first.x, firstSide);
+    EXPECT_LT(first.y, firstSide);
+    EXPECT_EQ(atlas.picture().height, 2 * firstSide);
+    const core::GlyphInfo again = atlas.glyph('A', 32);
+    EXPECT_EQ(again.x, a.x);
+    EXPECT_EQ(again.y, a.y);
+    EXPECT_EQ(pixelsOf(again), before);
+}
+
 // A painter on a batch of its own, in a space of window pixels 1000 high.
 class TextLayoutTest : public ::testing::Test {
 protected:
