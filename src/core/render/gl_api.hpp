@@ -15,6 +15,7 @@
     X(PFNGLDISABLEPROC, Disable)                                                                  \
     X(PFNGLBLENDFUNCPROC, BlendFunc)                                                              \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                              \
+    X(PFNGLSCISSORPROC, Scissor)                                                                  \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                              \
     X(PFNGLCULLFACEPROC, CullFace)                                                                \
     X(PFNGLFRONTFACEPROC, FrontFace)                                                              \

@@ -412,10 +412,14 @@ bool GlRenderer::initShadows(std::string& error) {
 }
 
 // Back faces only, where the mesh is closed: the faces a caster turns to the
-// sun then never shadow themselves.
+// sun then never shadow themselves. Outside the part to draw again the kept
+// picture stands; the scissor spares the software rasteriser those tiles.
 void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
+    const ShadowTexels& area = shadow.redraw;
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::UseProgram(depthProgram_);
@@ -424,6 +428,7 @@ void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
     gl::PolygonOffset(1.5f, 2);
     gl::CullFace(GL_FRONT);
     for (const MeshBatch& batch : shadow.batches) drawBatch(batch);
+    gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Disable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
@@ -550,7 +555,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                    list.instances.data(), GL_STREAM_DRAW);
     const bool shadows = list.shadow.enabled;
     if (shadows) {
-        if (list.shadow.redraw) drawShadowPass(list.shadow);
+        if (!list.shadow.redraw.empty()) drawShadowPass(list.shadow);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
         gl::ActiveTexture(GL_TEXTURE0);

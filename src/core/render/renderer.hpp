@@ -82,10 +82,13 @@ enum class ShadowQuality : uint8_t { Off, Blob, Mapped };
 
 // The sun's depth picture of the ground around what the main camera looks at,
 // and the batches that draw its casters into it. The picture is kept from
-// frame to frame: it is drawn again only when a caster or the sun moved.
+// frame to frame: it is drawn again only where a caster moved, and all of it
+// when the sun or the camera moved.
 struct ShadowPass {
     bool enabled = false;
-    bool redraw = true;
+    // The part drawn again this frame (every caster, clipped to it); empty
+    // while the kept picture stands.
+    ShadowTexels redraw = ShadowTexels::whole();
     Mat4 lightViewProjection{1.0f};
     std::vector<MeshBatch> batches;
 };
@@ -192,7 +195,7 @@ private:
     void chooseLights(const Vec3& eye, CameraPass& pass);
     bool mapsShadows(const DrawList& list) const;
     void buildShadowPass(DrawList& list);
-    bool shadowUnchanged(const ShadowPass& shadow, std::span<const MeshInstance> casters) const;
+    ShadowTexels shadowChanges(const ShadowPass& shadow, std::span<const MeshInstance> casters) const;
     void addBlobs(std::vector<MeshInstance>& out) const;
     TextureId poolTexture(LightPoolShape shape);
 

@@ -44,6 +44,30 @@ Mat4 fitSunShadow(const Camera& camera, const Vec3& sunDirection) {
 
 bool sunCastsShadows(const Vec3& sunColor) { return glm::dot(sunColor, Vec3(0.3f, 0.59f, 0.11f)) >= kWeakestSun; }
 
+void ShadowTexels::add(const ShadowTexels& other) {
+    if (other.empty()) return;
+    if (empty()) {
+        *this = other;
+        return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+}
+
+ShadowTexels texelsUnder(const Mat4& lightViewProjection, const Bounds& box) {
+    const Bounds seen = box.transformed(lightViewProjection);
+    const auto texel = [](float clip) {
+        const float at = (std::clamp(clip, -1.0f, 1.0f) * 0.5f + 0.5f) * kShadowMapSize;
+        return static_cast<int>(std::floor(at));
+    };
+    const Vec3 lo = seen.min(), hi = seen.max();
+    if (hi.x < -1 || lo.x > 1 || hi.y < -1 || lo.y > 1 || hi.z < -1 || lo.z > 1) return {};
+    return {std::max(texel(lo.x) - 1, 0), std::max(texel(lo.y) - 1, 0), std::min(texel(hi.x) + 2, kShadowMapSize),
+            std::min(texel(hi.y) + 2, kShadowMapSize)};
+}
+
 void ShadowReach::clear(const Mat4& lightViewProjection) {
     for (int c = 0; c < 4; ++c)
         for (int i = 0; i < 3; ++i) {

@@ -20,6 +20,21 @@ Mat4 fitSunShadow(const Camera& camera, const Vec3& sunDirection);
 // A sun whose light barely shows (night) casts no shadow worth a depth pass.
 bool sunCastsShadows(const Vec3& sunColor);
 
+// Texels of the sun's picture, in the picture's own rows (bottom up); x0, y0
+// inclusive, x1, y1 exclusive.
+struct ShadowTexels {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const ShadowTexels&) const = default;
+    static constexpr ShadowTexels whole() { return {0, 0, kShadowMapSize, kShadowMapSize}; }
+    void add(const ShadowTexels& other);
+};
+
+// The texels a box's depth can be drawn into, seen along the sun, with a texel
+// spare all round; clamped to the picture.
+ShadowTexels texelsUnder(const Mat4& lightViewProjection, const Bounds& box);
+
 // Where in the sun's picture some caster stands, on a coarse grid over the
 // picture. Along the sun a shadow never leaves its caster's outline, so a
 // receiver whose outline touches no marked cell is drawn without reading the

@@ -8,6 +8,7 @@
 #include "core/render/render_components.hpp"
 #include "core/render/renderer.hpp"
 #include "core/render/screenshot.hpp"
+#include "core/render/shadows.hpp"
 #include "core/render/sprite_batch.hpp"
 #include "core/platform/window.hpp"
 #include "core/ui/text.hpp"
@@ -315,28 +316,52 @@ TEST_F(ShadowTest, OnlyWhatACastersShadowCanReachReadsTheSunsPicture) {
 }
 
 // The picture is kept while nothing in it moves (a still menu costs no depth
-// pass); a caster that moves, a new caster or a moving camera draws it again.
-TEST_F(ShadowTest, TheSunsPictureIsDrawnAgainOnlyWhenItWouldChange) {
-    core::MeshRenderer* caster = addMesh(core::MeshKind::Cube, {0, 0, 10});
+// pass). A caster that moves or turns under a still sun and camera draws again
+// only the texels it left and the ones it covers now, so the still casters
+// elsewhere are not drawn again; a new caster or a moving camera draws it all.
+TEST_F(ShadowTest, TheSunsPictureIsDrawnAgainOnlyWhereItWouldChange) {
+    core::MeshRenderer* mover = addMesh(core::MeshKind::Cube, {0, 0, 10});
+    core::MeshRenderer* still = addMesh(core::MeshKind::Cube, {-8, 0, 16});
     const auto redrawn = [&] {
         world->step();
         return renderer().drawList().shadow.redraw;
     };
-    EXPECT_TRUE(redrawn()) << "the first frame has no picture";
-    EXPECT_FALSE(redrawn());
-    caster->transform().setPosition({0.5f, 0, 10});
-    EXPECT_TRUE(redrawn()) << "a caster moved";
-    EXPECT_FALSE(redrawn());
+    const auto texels = [&](const core::MeshRenderer* r) {
+        return core::texelsUnder(renderer().drawList().shadow.lightViewProjection, r->bounds());
+    };
+    const auto covers = [](const core::ShadowTexels& area, const core::ShadowTexels& part) {
+        return area.x0 <= part.x0 && area.y0 <= part.y0 && area.x1 >= part.x1 && area.y1 >= part.y1;
+    };
+    const auto overlaps = [](const core::ShadowTexels& a, const core::ShadowTexels& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    const core::ShadowTexels whole = core::ShadowTexels::whole();
+    EXPECT_EQ(redrawn(), whole) << "the first frame has no picture";
+    EXPECT_TRUE(redrawn().empty());
+    ASSERT_FALSE(overlaps(texels(mover), texels(still)));
+
+    const core::ShadowTexels left = texels(mover);
+    mover->transform().setPosition({0.5f, 0, 10});
+    core::ShadowTexels area = redrawn();
+    EXPECT_TRUE(covers(area, left) && covers(area, texels(mover))) << "where it was and where it is";
+    EXPECT_FALSE(overlaps(area, texels(still))) << "the still caster stays as drawn";
+    EXPECT_TRUE(redrawn().empty());
+
+    mover->transform().setRotation(core::euler({0, 30, 0}));
+    area = redrawn();
+    EXPECT_FALSE(area.empty()) << "a turning caster (the garage's turntable)";
+    EXPECT_FALSE(overlaps(area, texels(still)));
+
     addMesh(core::MeshKind::Sphere, {2, 0, 12});
-    EXPECT_TRUE(redrawn()) << "a caster joined";
-    EXPECT_FALSE(redrawn());
+    EXPECT_EQ(redrawn(), whole) << "a caster joined";
+    EXPECT_TRUE(redrawn().empty());
     core::Camera::main(*world)->transform().setPosition({0, 4, -6});
-    EXPECT_TRUE(redrawn()) << "the square follows the camera";
-    EXPECT_FALSE(redrawn());
+    EXPECT_EQ(redrawn(), whole) << "the square follows the camera";
+    EXPECT_TRUE(redrawn().empty());
     renderer().shadowQuality = core::ShadowQuality::Blob;
     world->step();
     renderer().shadowQuality = core::ShadowQuality::Mapped;
-    EXPECT_TRUE(redrawn()) << "a picture not kept through frames without one";
+    EXPECT_EQ(redrawn(), whole) << "a picture not kept through frames without one";
 }
 
 // Mapped shadows need a sun that shows; at night, or turned down, moving
