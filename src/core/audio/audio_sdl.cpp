@@ -25,7 +25,6 @@ public:
     SdlAudio() : mixer_(kSampleRate) {}
     ~SdlAudio() override {
         if (device_) SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool open(std::string& why) {
@@ -81,6 +80,9 @@ private:
 
 }  // namespace
 
+// The audio subsystem stays up until the window's SDL_Quit, device or not:
+// quitting it waits for the driver's device watcher, and ALSA's sleeps 100 ms,
+// which a failed open would add to the launch.
 std::unique_ptr<AudioBackend> openSdlAudio(std::string& why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("no sound device (") + SDL_GetError() + ")";
