@@ -51,12 +51,20 @@ void Transform::refreshWorld() const {
     const Mat4 local = poseMatrix(localPosition_, localRotation_, localScale_);
     if (parent_) {
         world_ = posesProduct(parent_->localToWorldMatrix(), local);
-        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        rotationStale_ = true;
     } else {
         world_ = local;
         worldRotation_ = localRotation_;
+        rotationStale_ = false;
     }
     dirty_ = false;
+}
+
+// A parent that moved since marked this one dirty too, so the parent's
+// rotation now is the one it had when the matrix was made.
+void Transform::refreshRotation() const {
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    rotationStale_ = false;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -33,6 +33,7 @@ public:
     Vec3 position() const { return Vec3(localToWorldMatrix()[3]); }
     Quat rotation() const {
         localToWorldMatrix();
+        if (rotationStale_) refreshRotation();
         return worldRotation_;
     }
     Vec3 lossyScale() const;
@@ -79,6 +80,7 @@ public:
 private:
     void markDirty();
     void refreshWorld() const;
+    void refreshRotation() const;
     void detachFromParent();
 
     GameObject& owner_;
@@ -90,6 +92,9 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_ = identityQuat();
     mutable bool dirty_ = true;
+    // A child's world rotation waits until asked: most moving children are
+    // only drawn, which needs the matrix alone.
+    mutable bool rotationStale_ = false;
     uint64_t changeStamp_ = 1;
 };
 

@@ -3,6 +3,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include <algorithm>
+#include <bit>
 
 namespace core {
 
@@ -21,13 +22,18 @@ std::vector<Batcher::SortKey>& Batcher::findBucket(uint64_t key) {
     return buckets_[index].keys;
 }
 
-// Each distance is worked out once, before the sort.
+// Each distance is worked out once, before the sort. Opaque keys sort as
+// plain numbers, equal distances in the order they came; blended ones by
+// distance alone, far first.
 void Batcher::sortByDistance(std::vector<SortKey>& keys, const Vec3& eye, bool farFirst) const {
-    for (SortKey& k : keys) k.distance = glm::distance2(Vec3(pending_[k.instance].model[3]), eye);
+    for (SortKey& k : keys) {
+        const float distance = glm::distance2(Vec3(pending_[instanceOf(k)].model[3]), eye);
+        k = uint64_t{std::bit_cast<uint32_t>(distance)} << 32 | instanceOf(k);
+    }
     if (farFirst)
-        std::sort(keys.begin(), keys.end(), [](SortKey x, SortKey y) { return x.distance > y.distance; });
+        std::sort(keys.begin(), keys.end(), [](SortKey x, SortKey y) { return x >> 32 > y >> 32; });
     else
-        std::sort(keys.begin(), keys.end(), [](SortKey x, SortKey y) { return x.distance < y.distance; });
+        std::sort(keys.begin(), keys.end());
 }
 
 void Batcher::flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches) {
@@ -42,7 +48,7 @@ void Batcher::flush(const Vec3& eye, std::vector<MeshInstance>& instances, std::
                                farFirst, layer == BatchLayer::Decal || glow, glow, (b.key & 4) != 0, (b.key & 2) != 0,
                                (b.key & 1) != 0, static_cast<uint32_t>(instances.size()),
                                static_cast<uint32_t>(b.keys.size())});
-            for (const SortKey& k : b.keys) instances.push_back(pending_[k.instance]);
+            for (const SortKey k : b.keys) instances.push_back(pending_[instanceOf(k)]);
             b.keys.clear();
         }
     pending_.clear();

@@ -24,7 +24,7 @@ public:
         // Neighbouring renderers mostly share a bucket: try the last one first.
         std::vector<SortKey>& keys =
             last_ < usedKeys_.size() && usedKeys_[last_] == key ? buckets_[used_[last_]].keys : findBucket(key);
-        keys.push_back({0, static_cast<uint32_t>(pending_.size())});
+        keys.push_back(pending_.size());
         pending_.emplace_back(model, color, emissive, lights);
     }
     // Opaque instances go near to far, so the depth test spares the far ones'
@@ -40,11 +40,11 @@ private:
                uint64_t{shadowed};
     }
     static BatchLayer layerOf(uint64_t key) { return static_cast<BatchLayer>(key >> 8 & 0xff); }
-    // The sort moves these, not the instances, which are copied out once, in order.
-    struct SortKey {
-        float distance;
-        uint32_t instance;  // in pending_
-    };
+    // The sort moves these, not the instances, which are copied out once, in
+    // order: the squared distance's bits above (a distance is never negative,
+    // so its bits order as it does), the instance's place in pending_ below.
+    using SortKey = uint64_t;
+    static uint32_t instanceOf(SortKey k) { return static_cast<uint32_t>(k); }
     struct Bucket {
         uint64_t key = 0;
         std::vector<SortKey> keys;

@@ -211,6 +211,7 @@ void RenderSystem::endFrame() {
 
 void RenderSystem::buildDrawList() {
     DrawList& list = drawList_;
+    list.instances.swap(lastInstances_);
     list.instances.clear();
 
     const SceneSettings& scene = world_.sceneSettings;
@@ -341,11 +342,12 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     batcher.flush(Vec3(0), list.instances, shadow.batches);
     const std::span<const MeshInstance> casters(list.instances.data() + first, list.instances.size() - first);
     shadow.redraw = shadowChanges(shadow, casters);
+    drawnShadow_.firstCaster = first;
+    drawnShadow_.casterCount = casters.size();
     if (shadow.redraw.empty()) return;
     drawnShadow_.valid = true;
     drawnShadow_.lightViewProjection = shadow.lightViewProjection;
     drawnShadow_.batches = shadow.batches;
-    drawnShadow_.casters.assign(casters.begin(), casters.end());
 }
 
 // The casters come in the same order while nothing is spawned or removed, so
@@ -354,8 +356,9 @@ void RenderSystem::buildShadowPass(DrawList& list) {
 ShadowTexels RenderSystem::shadowChanges(const ShadowPass& shadow, std::span<const MeshInstance> casters) const {
     const DrawnShadow& drawn = drawnShadow_;
     if (!drawn.valid || drawn.lightViewProjection != shadow.lightViewProjection ||
-        drawn.batches.size() != shadow.batches.size() || drawn.casters.size() != casters.size())
+        drawn.batches.size() != shadow.batches.size() || drawn.casterCount != casters.size())
         return ShadowTexels::whole();
+    const MeshInstance* drawnCasters = lastInstances_.data() + drawn.firstCaster;
     for (size_t b = 0; b < shadow.batches.size(); ++b) {
         const MeshBatch &was = drawn.batches[b], &is = shadow.batches[b];
         if (was.mesh != is.mesh || was.mirrored != is.mirrored || was.instanceCount != is.instanceCount)
@@ -367,8 +370,8 @@ ShadowTexels RenderSystem::shadowChanges(const ShadowPass& shadow, std::span<con
         const MeshData& data = meshData(batch.mesh);
         const Bounds local = Bounds::fromMinMax(data.boundsMin, data.boundsMax);
         for (size_t i = batch.firstInstance - first, end = i + batch.instanceCount; i < end; ++i) {
-            if (drawn.casters[i].model == casters[i].model) continue;
-            changed.add(texelsUnder(shadow.lightViewProjection, local.transformed(drawn.casters[i].model)));
+            if (drawnCasters[i].model == casters[i].model) continue;
+            changed.add(texelsUnder(shadow.lightViewProjection, local.transformed(drawnCasters[i].model)));
             changed.add(texelsUnder(shadow.lightViewProjection, local.transformed(casters[i].model)));
         }
     }

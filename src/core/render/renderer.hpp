@@ -236,14 +236,19 @@ private:
     // By place in the renderer list: this frame's casters that marked the
     // sun's cells, whose shadow reaches themselves at least.
     std::vector<uint8_t> reachedCasters_;
-    // What the kept picture shows; none when there is no picture to keep.
+    // What the kept picture shows; none when there is no picture to keep. Its
+    // casters are last frame's, as a picture kept stands for casters that
+    // held still: they lie in lastInstances_, from firstCaster.
     struct DrawnShadow {
         bool valid = false;
         Mat4 lightViewProjection{1.0f};
         std::vector<MeshBatch> batches;
-        std::vector<MeshInstance> casters;
+        size_t firstCaster = 0, casterCount = 0;
     };
     DrawnShadow drawnShadow_;
+    // Last frame's instances, swapped with the draw list's each frame rather
+    // than the casters copied out of them.
+    std::vector<MeshInstance> lastInstances_;
 };
 
 }  // namespace core
