@@ -1,7 +1,7 @@
 #pragma once
 // Sound: clips built at start-up from the recipes of assets/sounds.json,
 // sources that play them, the listener, and the `Audio` system (order 80)
-// that owns the clips and the output backend (OpenAL, or a silent twin when
+// that owns the clips and the output backend (SDL's audio device, or a silent twin when
 // there is no device or the run is headless).
 //
 // Playing state is bookkept here from each clip's length and the source's

@@ -1,5 +1,5 @@
 #pragma once
-// Where sound goes: a device (OpenAL, audio_openal.cpp) or nowhere
+// Where sound goes: a device (SDL's audio, audio_sdl.cpp) or nowhere
 // (audio_silent.cpp). The Audio system keeps the playing state itself; a
 // backend only makes it heard.
 #include <memory>
@@ -25,6 +25,6 @@ public:
 
 std::unique_ptr<AudioBackend> makeSilentAudio();
 // Null, with the reason, when no device opens.
-std::unique_ptr<AudioBackend> openOpenAlAudio(std::string& why);
+std::unique_ptr<AudioBackend> openSdlAudio(std::string& why);
 
 }  // namespace core

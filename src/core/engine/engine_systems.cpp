@@ -19,7 +19,7 @@ namespace {
 std::unique_ptr<AudioBackend> openAudio(const WorldOptions& options, Log& log) {
     if (options.headless) return makeSilentAudio();
     std::string why;
-    if (auto device = openOpenAlAudio(why)) return device;
+    if (auto device = openSdlAudio(why)) return device;
     log.warningf("audio: {}; playing silently", why);
     return makeSilentAudio();
 }

@@ -15,9 +15,10 @@ enum class BatchLayer : uint8_t { Opaque, Decal, Glow, Transparent };
 // from pass to pass, so a steady frame allocates nothing.
 class Batcher {
 public:
-    // Inline: every renderer a pass draws comes through here.
-    void add(MeshKind mesh, TextureId texture, BatchLayer layer, const MeshInstance& instance, bool shadowed = false) {
-        const bool mirrored = isClosed(mesh) && glm::determinant(glm::mat3(instance.model)) < 0;
+    // Inline: every renderer a pass draws comes through here. `mirrored`: the
+    // instance turns a closed mesh inside out (see mirrors).
+    void add(MeshKind mesh, TextureId texture, BatchLayer layer, bool mirrored, const MeshInstance& instance,
+             bool shadowed = false) {
         const uint64_t key = keyOf(mesh, texture, layer, mirrored, instance.lights[0] >= 0, shadowed);
         // Neighbouring renderers mostly share a bucket: try the last one first.
         std::vector<SortKey>& keys =

@@ -31,6 +31,11 @@ struct MeshVertex {
 // away from the camera never show; the plane and the quad show both sides.
 constexpr bool isClosed(MeshKind kind) { return kind != MeshKind::Plane && kind != MeshKind::Quad; }
 
+// A closed mesh under a mirroring (negative) scale, whose winding turns round.
+inline bool mirrors(MeshKind kind, const Mat4& model) {
+    return isClosed(kind) && glm::determinant(glm::mat3(model)) < 0;
+}
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
     // Triangles, clockwise seen from the side their normal faces (x right,

@@ -72,7 +72,9 @@ void Light::OnDisable() { world().system<RenderSystem>().remove(*this); }
 
 void MeshRenderer::refreshBounds(const Transform& t) const {
     const MeshData& data = meshData(mesh);
-    cachedBounds_ = Bounds::fromMinMax(data.boundsMin, data.boundsMax).transformed(t.localToWorldMatrix());
+    const Mat4& world = t.localToWorldMatrix();
+    cachedBounds_ = Bounds::fromMinMax(data.boundsMin, data.boundsMax).transformed(world);
+    cachedMirrored_ = mirrors(mesh, world);
     cachedStamp_ = t.changeStamp();
     cachedMesh_ = mesh;
 }

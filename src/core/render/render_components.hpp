@@ -98,6 +98,11 @@ public:
         if (t.changeStamp() != cachedStamp_ || mesh != cachedMesh_) refreshBounds(t);
         return cachedBounds_;
     }
+    // Its world matrix turns a closed mesh inside out (a mirroring scale); kept with the box.
+    bool mirrored() const {
+        bounds();
+        return cachedMirrored_;
+    }
     bool isVisible() const { return seen.visible; }
 
     void OnEnable() override;
@@ -115,6 +120,7 @@ private:
     mutable Bounds cachedBounds_;
     mutable uint64_t cachedStamp_ = 0;
     mutable MeshKind cachedMesh_ = MeshKind::Cube;
+    mutable bool cachedMirrored_ = false;
 };
 
 // A dark disc on the ground under a moving thing, drawn where the sun casts

@@ -2,8 +2,11 @@
 // A text's glyphs broken into lines at one pixel size and width. The text
 // that shows it keeps it from frame to frame, so it is made again only when
 // the string, the size, the width it wraps in or the font's atlas changed.
+#include "core/render/sprite_batch.hpp"
 #include "core/ui/font_face.hpp"
+#include "core/ui/ui_layout.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +49,30 @@ struct TextLayout {
     float askedSpaceScale = 0;
     int framesHeld = kSettleFrames;
     bool moving = false;
+
+    // The glyphs' quads in window pixels as last drawn on a screen canvas,
+    // kept while the lines, their box and the space they are drawn in stay.
+    struct Quad {
+        std::array<Vec2, 4> corners;
+        Rect uv;
+    };
+    struct Drawn {
+        bool valid = false;  // cleared whenever the lines are made again
+        Affine2 space;
+        Box box;
+        float unitsPerPixel = 0;
+        float lineSpacing = 0;
+        int alignment = 0;
+        Vec2 atlasSide{0};
+        std::vector<Quad> quads;
+
+        bool drawnFor(const Affine2& s, const Box& b, float upp, float spacing, int align, Vec2 side) const {
+            return valid && s.linear == space.linear && s.offset == space.offset && b.min == box.min &&
+                   b.max == box.max && upp == unitsPerPixel && spacing == lineSpacing && align == alignment &&
+                   side == atlasSide;
+        }
+    };
+    Drawn drawn;
 
     bool madeFor(std::string_view s, int size, FontFace f, float width, bool wraps, uint64_t version) const {
         // Without wrapping the width changes nothing.

@@ -40,8 +40,18 @@ float roundHalfAway(float x) {
 
 }  // namespace
 
+namespace {
+
+std::array<Vec2, 4> boxCorners(const Box& b) { return {Vec2{b.min.x, b.max.y}, b.max, Vec2{b.max.x, b.min.y}, b.min}; }
+
+void snapToPixels(std::array<Vec2, 4>& corners) {
+    for (Vec2& corner : corners) corner = {roundHalfAway(corner.x), roundHalfAway(corner.y)};
+}
+
+}  // namespace
+
 void UiPainter::emit(const Box& b, const Rect& uv, const Color& color, TextureId texture, bool snap) {
-    emit({Vec2{b.min.x, b.max.y}, b.max, Vec2{b.max.x, b.min.y}, b.min}, uv, color, texture, snap);
+    emit(boxCorners(b), uv, color, texture, snap);
 }
 
 void UiPainter::emit(const std::array<Vec2, 4>& corners, const Rect& uv, const Color& color, TextureId texture,
@@ -60,8 +70,7 @@ void UiPainter::emit(const std::array<Vec2, 4>& corners, const Rect& uv, const C
     }
     std::array<Vec2, 4> c;
     if (!mapCorners(corners, c)) return;  // reaching behind the camera
-    if (snap)  // glyphs drawn at their own size stay sharp
-        for (Vec2& corner : c) corner = {roundHalfAway(corner.x), roundHalfAway(corner.y)};
+    if (snap) snapToPixels(c);  // glyphs drawn at their own size stay sharp
     batch_->quad(c, uv, color, texture);
 }
 
@@ -167,6 +176,7 @@ void UiPainter::layOut(TextLayout& layout, std::string_view text, int pixelSize,
     layout.wrap = wrap;
     // Laying out may add glyphs, so the version is read after.
     layout.atlasVersion = font_->version();
+    layout.drawn.valid = false;
 }
 
 namespace {
@@ -216,6 +226,41 @@ int UiPainter::fitLine(TextLayout& layout, std::string_view text, const TextStyl
     return pixels;
 }
 
+namespace {
+
+// Each drawn glyph's box in the text's space and its rectangle in the atlas.
+template <class Glyph>
+void placeGlyphs(const TextLayout& layout, const TextStyle& style, const Box& box, float unitsPerPixel, Vec2 side,
+                 Glyph&& glyph) {
+    const LineMetrics& m = layout.metrics;
+    const std::vector<TextLayout::Placed>& placed = layout.placed;
+    const std::vector<TextLayout::Line>& lines = layout.lines;
+    const int column = static_cast<int>(style.alignment) % 3, row = static_cast<int>(style.alignment) / 3;
+    const float lineHeight = m.lineHeight * style.lineSpacing;
+    const float blockHeight = (static_cast<float>(lines.size()) - 1) * lineHeight + m.ascender - m.descender;
+    const float blockTop = row == 0   ? box.max.y
+                           : row == 1 ? (box.min.y + box.max.y + blockHeight * unitsPerPixel) * 0.5f
+                                      : box.min.y + blockHeight * unitsPerPixel;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const TextLayout::Line& line = lines[l];
+        const float width = line.width * unitsPerPixel;
+        const float x0 = column == 0 ? box.min.x : column == 1 ? (box.min.x + box.max.x - width) * 0.5f : box.max.x - width;
+        const float baseline = blockTop - (m.ascender + static_cast<float>(l) * lineHeight) * unitsPerPixel;
+        for (size_t k = line.begin; k < line.end; ++k) {
+            const GlyphInfo& g = placed[k].glyph;
+            if (g.width == 0) continue;
+            const float left = x0 + (placed[k].x + g.left) * unitsPerPixel;
+            const float top = baseline + g.top * unitsPerPixel;
+            glyph(Box{{left, top - static_cast<float>(g.height) * unitsPerPixel},
+                      {left + static_cast<float>(g.width) * unitsPerPixel, top}},
+                  Rect{static_cast<float>(g.x) / side.x, static_cast<float>(g.y) / side.y,
+                       static_cast<float>(g.width) / side.x, static_cast<float>(g.height) / side.y});
+        }
+    }
+}
+
+}  // namespace
+
 void UiPainter::text(std::string_view text, const TextStyle& style, const Box& box, const Color& color,
                      TextLayout& layout) {
     if (!font_ || !font_->loaded() || text.empty() || color.a <= 0 || style.size <= 0) return;
@@ -232,38 +277,35 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
         layOut(layout, text, pixelSize, style.face, maxWidth, style.wrap);
         layout.fittedFrom = 0;
     }
-    const LineMetrics& m = layout.metrics;
-    const std::vector<TextLayout::Placed>& placed = layout.placed;
-    const std::vector<TextLayout::Line>& lines = layout.lines;
-
-    const int column = static_cast<int>(style.alignment) % 3, row = static_cast<int>(style.alignment) / 3;
-    const float lineHeight = m.lineHeight * style.lineSpacing;
-    const float blockHeight = (static_cast<float>(lines.size()) - 1) * lineHeight + m.ascender - m.descender;
-    const float blockTop = row == 0   ? box.max.y
-                           : row == 1 ? (box.min.y + box.max.y + blockHeight * unitsPerPixel) * 0.5f
-                                      : box.min.y + blockHeight * unitsPerPixel;
     const Vec2 side = batch_->textureSize(atlas_);
     if (side.x <= 0) return;
     const bool snap = !projected_ && space_.linear[0][1] == 0 && space_.linear[1][0] == 0;
-
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const TextLayout::Line& line = lines[l];
-        const float width = line.width * unitsPerPixel;
-        const float x0 = column == 0 ? box.min.x : column == 1 ? (box.min.x + box.max.x - width) * 0.5f : box.max.x - width;
-        const float baseline = blockTop - (m.ascender + static_cast<float>(l) * lineHeight) * unitsPerPixel;
-        for (size_t k = line.begin; k < line.end; ++k) {
-            const GlyphInfo& g = placed[k].glyph;
-            if (g.width == 0) continue;
-            const float left = x0 + (placed[k].x + g.left) * unitsPerPixel;
-            const float top = baseline + g.top * unitsPerPixel;
-            const Box quad{{left, top - static_cast<float>(g.height) * unitsPerPixel},
-                           {left + static_cast<float>(g.width) * unitsPerPixel, top}};
-            emit(quad,
-                 {static_cast<float>(g.x) / side.x, static_cast<float>(g.y) / side.y,
-                  static_cast<float>(g.width) / side.x, static_cast<float>(g.height) / side.y},
-                 color, atlas_, snap);
-        }
+    if (projected_) {
+        placeGlyphs(layout, style, box, unitsPerPixel, side,
+                    [&](const Box& quad, const Rect& uv) { emit(quad, uv, color, atlas_, snap); });
+        return;
     }
+    // A screen text mostly stands still: its quads are placed again only when
+    // its lines, box or space changed.
+    TextLayout::Drawn& drawn = layout.drawn;
+    const int alignment = static_cast<int>(style.alignment);
+    if (!drawn.drawnFor(space_, box, unitsPerPixel, style.lineSpacing, alignment, side)) {
+        drawn.quads.clear();
+        placeGlyphs(layout, style, box, unitsPerPixel, side, [&](const Box& quad, const Rect& uv) {
+            TextLayout::Quad& q = drawn.quads.emplace_back();
+            q.uv = uv;
+            mapCorners(boxCorners(quad), q.corners);
+            if (snap) snapToPixels(q.corners);
+        });
+        drawn.valid = true;
+        drawn.space = space_;
+        drawn.box = box;
+        drawn.unitsPerPixel = unitsPerPixel;
+        drawn.lineSpacing = style.lineSpacing;
+        drawn.alignment = alignment;
+        drawn.atlasSide = side;
+    }
+    for (const TextLayout::Quad& q : drawn.quads) batch_->quad(q.corners, q.uv, color, atlas_);
 }
 
 }  // namespace core

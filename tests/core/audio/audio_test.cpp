@@ -2,15 +2,24 @@
 
 #include "core/objects/assets.hpp"
 #include "core/audio/audio.hpp"
+#include "core/audio/audio_backend.hpp"
 #include "core/objects/game_object.hpp"
 #include "core/audio/synth.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -386,3 +395,56 @@ TEST(SoundSynthesis, RenderingIsRepeatableAndShapedByTheEnvelope) {
 }
 
 }  // namespace
+
+// The sound device plays the game's own mix as 16-bit stereo. SDL's file
+// writer stands in for a sound card, writing as fast as it can. In a child left
+// with _Exit: the system's message bus, which SDL's audio may start, keeps
+// allocations until exit, which is not this program's leak check to judge.
+namespace {
+std::string playToAFile(const std::filesystem::path& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    std::string why;
+    std::unique_ptr<core::AudioBackend> device = core::openSdlAudio(why);
+    if (!device) return "no device: " + why;
+    core::AudioClip tone{.name = "tone", .samples = std::vector<float>(441), .sampleRate = 44100, .length = 0.01f,
+                         .loaded = true};
+    for (size_t i = 0; i < tone.samples.size(); ++i) tone.samples[i] = std::sin(float(i) * 0.3f) * 0.5f;
+    if (device->start(tone, 0, true) < 0) return "the tone found no voice";
+    // Polled, not timed: the device thread writes a second of sound in a few milliseconds.
+    constexpr std::uintmax_t kSecondOfStereo = 44100 * 2 * sizeof(int16_t);
+    for (int wait = 0; wait < 1000; ++wait) {
+        std::error_code error;
+        if (std::filesystem::file_size(file, error) >= kSecondOfStereo) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    device.reset();
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<int16_t> written(kSecondOfStereo / sizeof(int16_t));
+    if (!in.read(reinterpret_cast<char*>(written.data()), static_cast<std::streamsize>(kSecondOfStereo)))
+        return "less than a second of sound reached the device";
+    int loud = 0;
+    for (size_t i = 0; i < written.size(); i += 2) {
+        if (written[i] != written[i + 1]) return "left and right differ at frame " + std::to_string(i / 2);
+        loud += std::abs(written[i]) > 1000;
+    }
+    if (loud < 44100 / 2) return std::to_string(loud) + " loud frames of 44100: the looping tone is mostly silence";
+    return {};
+}
+}  // namespace
+
+TEST(SoundDevice, TheMixReachesTheDeviceAsStereo) {
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "sound_device_test.raw";
+    std::filesystem::remove(file);
+    EXPECT_EXIT(
+        {
+            const std::string failure = playToAFile(file);
+            std::fputs(failure.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(failure.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove(file);
+}

@@ -573,8 +573,9 @@ TEST_F(TextLayoutTest, WrapsAtBlanksAndAlignsInItsBox) {
 }
 
 // A layout kept from the last frame is made again when the string, the size,
-// the face or the width it wraps in changes: each step draws what a fresh
-// layout draws.
+// the face or the width it wraps in changes, and its quads are placed again
+// when its box, alignment, spacing, colour or space changes: each step draws
+// what a fresh layout draws.
 TEST_F(TextLayoutTest, AKeptLayoutFollowsTheTextTheSizeAndTheBox) {
     ASSERT_TRUE(atlas.load(DM_ASSET_DIR "/" + std::string(core::kPlainFontFile), core::FontFace::Plain));
     struct Step {
@@ -583,17 +584,38 @@ TEST_F(TextLayoutTest, AKeptLayoutFollowsTheTextTheSizeAndTheBox) {
         float size;
         float width;
         core::FontFace face = core::FontFace::Display;
+        Vec2 at{100, 500};  // the box's lower left
+        core::TextAnchor anchor = core::TextAnchor::UpperLeft;
+        float spacing = 1;
+        float screenHeight = 1000;
+        core::Color color{1, 1, 1, 1};
     };
-    const Step steps[] = {{"first", "HELLO WORLD", 40, 400},     {"same again", "HELLO WORLD", 40, 400},
-                          {"new text", "GAME OVER", 40, 400},    {"longer text", "GAME OVER AGAIN", 40, 400},
-                          {"smaller", "GAME OVER AGAIN", 20, 400}, {"narrower box", "GAME OVER AGAIN", 20, 90},
-                          {"wider box", "GAME OVER AGAIN", 20, 600},
-                          {"plain face", "GAME OVER AGAIN", 20, 600, core::FontFace::Plain}};
+    using core::FontFace;
+    using core::TextAnchor;
+    const Step steps[] = {
+        {"first", "HELLO WORLD", 40, 400},
+        {"same again", "HELLO WORLD", 40, 400},
+        {"new text", "GAME OVER", 40, 400},
+        {"longer text", "GAME OVER AGAIN", 40, 400},
+        {"smaller", "GAME OVER AGAIN", 20, 400},
+        {"narrower box", "GAME OVER AGAIN", 20, 90},
+        {"wider box", "GAME OVER AGAIN", 20, 600},
+        {"plain face", "GAME OVER AGAIN", 20, 600, FontFace::Plain},
+        {"moved box", "GAME OVER AGAIN", 20, 600, FontFace::Plain, {130, 420}},
+        {"centred", "GAME OVER AGAIN", 20, 600, FontFace::Plain, {130, 420}, TextAnchor::MiddleCenter},
+        {"wrapped and spaced", "GAME OVER AGAIN", 20, 90, FontFace::Plain, {130, 420}, TextAnchor::MiddleCenter, 1.5f},
+        {"taller screen", "GAME OVER AGAIN", 20, 90, FontFace::Plain, {130, 420}, TextAnchor::MiddleCenter, 1.5f, 1200},
+        {"new colour", "GAME OVER AGAIN", 20, 90, FontFace::Plain, {130, 420}, TextAnchor::MiddleCenter, 1.5f, 1200,
+         {1, 0.5f, 0, 0.8f}},
+        {"same again at last", "GAME OVER AGAIN", 20, 90, FontFace::Plain, {130, 420}, TextAnchor::MiddleCenter, 1.5f,
+         1200, {1, 0.5f, 0, 0.8f}},
+    };
     core::TextLayout kept;
     const auto quads = [&](const Step& step, core::TextLayout& layout) {
+        painter.setSpace(core::canvasToWindow(1, step.screenHeight));
         return drawn([&] {
-            painter.text(step.text, {step.size, core::TextAnchor::UpperLeft, true, 1, step.face},
-                         {{100, 500}, {100 + step.width, 700}}, {1, 1, 1, 1}, layout);
+            painter.text(step.text, {step.size, step.anchor, true, step.spacing, step.face},
+                         {step.at, step.at + Vec2(step.width, 200)}, step.color, layout);
         });
     };
     for (const Step& step : steps) {
@@ -606,6 +628,7 @@ TEST_F(TextLayoutTest, AKeptLayoutFollowsTheTextTheSizeAndTheBox) {
         for (size_t i = 0; i < fresh.size(); ++i) {
             EXPECT_EQ(fromKept[i].position, fresh[i].position) << "vertex " << i;
             EXPECT_EQ(fromKept[i].uv, fresh[i].uv) << "vertex " << i;
+            EXPECT_EQ(fromKept[i].color, fresh[i].color) << "vertex " << i;
         }
     }
 }
