@@ -15,16 +15,17 @@ enum class BatchLayer : uint8_t { Opaque, Decal, Glow, Transparent };
 // from pass to pass, so a steady frame allocates nothing.
 class Batcher {
 public:
-    // Inline: every renderer a pass draws comes through here. `mirrored`: the
-    // instance turns a closed mesh inside out (see mirrors).
-    void add(MeshKind mesh, TextureId texture, BatchLayer layer, bool mirrored, const MeshInstance& instance,
-             bool shadowed = false) {
-        const uint64_t key = keyOf(mesh, texture, layer, mirrored, instance.lights[0] >= 0, shadowed);
+    // Inline: every renderer a pass draws comes through here, its instance
+    // (see MeshInstance) made in its place. `mirrored`: the instance turns a
+    // closed mesh inside out (see mirrors).
+    void add(MeshKind mesh, TextureId texture, BatchLayer layer, bool mirrored, const Mat4& model, const Vec4& color,
+             float emissive, const Vec4& lights, bool shadowed = false) {
+        const uint64_t key = keyOf(mesh, texture, layer, mirrored, lights[0] >= 0, shadowed);
         // Neighbouring renderers mostly share a bucket: try the last one first.
         std::vector<SortKey>& keys =
             last_ < usedKeys_.size() && usedKeys_[last_] == key ? buckets_[used_[last_]].keys : findBucket(key);
         keys.push_back({0, static_cast<uint32_t>(pending_.size())});
-        pending_.push_back(instance);
+        pending_.emplace_back(model, color, emissive, lights);
     }
     // Opaque instances go near to far, so the depth test spares the far ones'
     // pixels; blended ones far to near, so they layer correctly.

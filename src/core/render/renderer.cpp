@@ -56,7 +56,7 @@ void addLightPools(const std::vector<LightPool*>& pools, TextureId beam, Texture
         model = glm::scale(model, {pool->size.x / kPlaneSide, 1, pool->size.y / kPlaneSide});
         const Vec3 light = rgb(pool->color, std::clamp(pool->intensity, 0.0f, 1.0f));
         batcher.add(MeshKind::Plane, pool->shape == LightPoolShape::Beam ? beam : round, BatchLayer::Glow, false,
-                    {model, Vec4(light, 1), 1, Vec4(-1)});
+                    model, Vec4(light, 1), 1, Vec4(-1));
     }
 }
 
@@ -274,8 +274,8 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
         const Color& c = r->color;
         const BatchLayer layer = c.a < 1 ? BatchLayer::Transparent : r->decal ? BatchLayer::Decal : BatchLayer::Opaque;
         batcher.add(r->mesh, r->mainTexture, layer, r->mirrored(),
-                    {r->gameObject().transform.localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
-                     r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights)},
+                    r->gameObject().transform.localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
+                    r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights),
                     shadows && r->emissive < 1 && (reachedCasters_[i] || shadowReach_.reaches(box)));
     }
     // Particles face the camera: each quad takes the camera's rotation.
@@ -288,7 +288,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
             model = glm::scale(model, Vec3(ps->size));
             const float alpha = ps->color.a * (1 - p.age / life) * particleOpacity;
             batcher.add(MeshKind::Quad, kWhiteTexture, BatchLayer::Transparent, false,
-                        {model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1, Vec4(-1)});
+                        model, Vec4(ps->color.r, ps->color.g, ps->color.b, alpha), 1, Vec4(-1));
         }
     }
     if (shadowQuality != ShadowQuality::Off && !drawList_.shadow.enabled) {
@@ -299,7 +299,7 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
             const float reach = 0.5f * std::max(glm::length(Vec3(blob.model[0])), glm::length(Vec3(blob.model[2])));
             if (frustum.intersects(Bounds{Vec3(blob.model[3]), Vec3(reach, 0.01f, reach)}))
                 batcher.add(MeshKind::Cylinder, kWhiteTexture, BatchLayer::Transparent,
-                            mirrors(MeshKind::Cylinder, blob.model), blob);
+                            mirrors(MeshKind::Cylinder, blob.model), blob.model, blob.color, blob.emissive, blob.lights);
         }
     }
     if (!pools_.empty() && !sunCastsShadows(drawList_.sunColor))
@@ -335,7 +335,7 @@ void RenderSystem::buildShadowPass(DrawList& list) {
         if (!sunView.intersects(box)) continue;
         if (shadowReach_.addCaster(box)) reachedCasters_[i] = 1;
         batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, r->mirrored(),
-                    {r->gameObject().transform.localToWorldMatrix(), Vec4(1), 0, Vec4(-1)});
+                    r->gameObject().transform.localToWorldMatrix(), Vec4(1), 0, Vec4(-1));
     }
     const size_t first = list.instances.size();
     batcher.flush(Vec3(0), list.instances, shadow.batches);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 namespace core {
 
@@ -43,7 +44,10 @@ void SpriteBatch::quad(const std::array<Vec2, 4>& c, const Rect& uv, const Color
     Layer& layer = current();
     const Vec2 t[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
                        {uv.x, uv.y + uv.height}};
-    for (int i : {0, 1, 2, 0, 2, 3}) layer.vertices.push_back({c[static_cast<size_t>(i)], t[i], color});
+    // Two triangles, added in one step.
+    const SpriteVertex six[6] = {{c[0], t[0], color}, {c[1], t[1], color}, {c[2], t[2], color},
+                                 {c[0], t[0], color}, {c[2], t[2], color}, {c[3], t[3], color}};
+    layer.vertices.insert(layer.vertices.end(), std::begin(six), std::end(six));
     layer.textures.push_back(texture);
 }
 

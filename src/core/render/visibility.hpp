@@ -46,19 +46,9 @@ struct Frustum {
     static Frustum fromViewProjection(const Mat4& viewProjection);
     // Every pass of the draw list asks this of every renderer: inline, four
     // planes at a time, each plane's sums in glm::dot's order as one at a time.
-    bool intersects(const Bounds& box) const {
-        const Vec3& c = box.center;
-        const Vec3& e = box.extents;
-        Mask outside{};
-        for (const Lanes4& p : lanes_) {
-            const Lanes reach = (p.ax * e.x + p.ay * e.y) + p.az * e.z;
-            const Lanes distance = (p.x * c.x + p.y * c.y) + p.z * c.z;
-            outside |= distance + p.w + reach < 0.0f;
-        }
-        outside |= __builtin_shufflevector(outside, outside, 2, 3, 0, 1);
-        outside |= __builtin_shufflevector(outside, outside, 1, 0, 3, 2);
-        return outside[0] == 0;
-    }
+    // The side planes come first: what lies behind the camera or off to a
+    // side is out after them.
+    bool intersects(const Bounds& box) const { return keeps(lanes_[0], box) && keeps(lanes_[1], box); }
     bool contains(const Vec3& point) const;
 
 private:
@@ -69,6 +59,16 @@ private:
     struct Lanes4 {
         Lanes x, y, z, w, ax, ay, az;
     };
+    static bool keeps(const Lanes4& p, const Bounds& box) {
+        const Vec3& c = box.center;
+        const Vec3& e = box.extents;
+        const Lanes reach = (p.ax * e.x + p.ay * e.y) + p.az * e.z;
+        const Lanes distance = (p.x * c.x + p.y * c.y) + p.z * c.z;
+        Mask outside = distance + p.w + reach < 0.0f;
+        outside |= __builtin_shufflevector(outside, outside, 2, 3, 0, 1);
+        outside |= __builtin_shufflevector(outside, outside, 1, 0, 3, 2);
+        return outside[0] == 0;
+    }
     std::array<Lanes4, 2> lanes_{};
 };
 

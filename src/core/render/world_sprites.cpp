@@ -1,5 +1,7 @@
 #include "core/render/world_sprites.hpp"
 
+#include <iterator>
+
 namespace core {
 
 void WorldSprites::quad(const std::array<Vec3, 4>& c, const Rect& uv, const Color& color, TextureId texture) {
@@ -8,7 +10,10 @@ void WorldSprites::quad(const std::array<Vec3, 4>& c, const Rect& uv, const Colo
                        {uv.x, uv.y + uv.height}};
     if (draws.empty() || draws.back().texture != texture)
         draws.push_back({texture, static_cast<uint32_t>(vertices.size()), 0});
-    for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back({c[static_cast<size_t>(i)], t[i], color});
+    // Two triangles, added in one step.
+    const WorldSpriteVertex six[6] = {{c[0], t[0], color}, {c[1], t[1], color}, {c[2], t[2], color},
+                                      {c[0], t[0], color}, {c[2], t[2], color}, {c[3], t[3], color}};
+    vertices.insert(vertices.end(), std::begin(six), std::end(six));
     draws.back().vertexCount += 6;
 }
 

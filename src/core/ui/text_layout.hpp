@@ -50,26 +50,36 @@ struct TextLayout {
     int framesHeld = kSettleFrames;
     bool moving = false;
 
-    // The glyphs' quads in window pixels as last drawn on a screen canvas,
-    // kept while the lines, their box and the space they are drawn in stay.
+    // The glyphs' quads as last drawn, kept while the lines, their box and the
+    // space they are drawn in stay: in window pixels on a screen canvas; in
+    // the scene, on the text's plane and in the world.
     struct Quad {
         std::array<Vec2, 4> corners;
         Rect uv;
     };
+    struct SceneQuad {
+        std::array<Vec2, 4> plane;
+        std::array<Vec3, 4> world;
+        Rect uv;
+    };
     struct Drawn {
         bool valid = false;  // cleared whenever the lines are made again
+        bool inScene = false;
         Affine2 space;
+        Mat4 planeToWorld{1.0f};
         Box box;
         float unitsPerPixel = 0;
         float lineSpacing = 0;
         int alignment = 0;
         Vec2 atlasSide{0};
         std::vector<Quad> quads;
+        std::vector<SceneQuad> sceneQuads;
 
-        bool drawnFor(const Affine2& s, const Box& b, float upp, float spacing, int align, Vec2 side) const {
-            return valid && s.linear == space.linear && s.offset == space.offset && b.min == box.min &&
-                   b.max == box.max && upp == unitsPerPixel && spacing == lineSpacing && align == alignment &&
-                   side == atlasSide;
+        bool drawnFor(const Affine2& s, bool scene, const Mat4& toWorld, const Box& b, float upp, float spacing,
+                      int align, Vec2 side) const {
+            return valid && scene == inScene && (!scene || toWorld == planeToWorld) && s.linear == space.linear &&
+                   s.offset == space.offset && b.min == box.min && b.max == box.max && upp == unitsPerPixel &&
+                   spacing == lineSpacing && align == alignment && side == atlasSide;
         }
     };
     Drawn drawn;

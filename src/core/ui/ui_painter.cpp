@@ -1,5 +1,6 @@
 #include "core/ui/ui_painter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -280,25 +281,33 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
     const Vec2 side = batch_->textureSize(atlas_);
     if (side.x <= 0) return;
     const bool snap = !projected_ && space_.linear[0][1] == 0 && space_.linear[1][0] == 0;
-    if (projected_) {
-        placeGlyphs(layout, style, box, unitsPerPixel, side,
-                    [&](const Box& quad, const Rect& uv) { emit(quad, uv, color, atlas_, snap); });
-        return;
-    }
-    // A screen text mostly stands still: its quads are placed again only when
-    // its lines, box or space changed.
+    // A text mostly stands still in its space: its quads are placed again
+    // only when its lines, box or space changed.
     TextLayout::Drawn& drawn = layout.drawn;
     const int alignment = static_cast<int>(style.alignment);
-    if (!drawn.drawnFor(space_, box, unitsPerPixel, style.lineSpacing, alignment, side)) {
+    if (!drawn.drawnFor(space_, projected_, planeToWorld_, box, unitsPerPixel, style.lineSpacing, alignment, side)) {
         drawn.quads.clear();
+        drawn.sceneQuads.clear();
         placeGlyphs(layout, style, box, unitsPerPixel, side, [&](const Box& quad, const Rect& uv) {
+            const std::array<Vec2, 4> corners = boxCorners(quad);
+            if (projected_) {
+                TextLayout::SceneQuad& q = drawn.sceneQuads.emplace_back();
+                q.uv = uv;
+                for (size_t i = 0; i < corners.size(); ++i) {
+                    q.plane[i] = space_.apply(corners[i]);
+                    q.world[i] = Vec3(planeToWorld_ * Vec4(q.plane[i], 0, 1));
+                }
+                return;
+            }
             TextLayout::Quad& q = drawn.quads.emplace_back();
             q.uv = uv;
-            mapCorners(boxCorners(quad), q.corners);
+            mapCorners(corners, q.corners);
             if (snap) snapToPixels(q.corners);
         });
         drawn.valid = true;
+        drawn.inScene = projected_;
         drawn.space = space_;
+        drawn.planeToWorld = planeToWorld_;
         drawn.box = box;
         drawn.unitsPerPixel = unitsPerPixel;
         drawn.lineSpacing = style.lineSpacing;
@@ -306,6 +315,10 @@ void UiPainter::text(std::string_view text, const TextStyle& style, const Box& b
         drawn.atlasSide = side;
     }
     for (const TextLayout::Quad& q : drawn.quads) batch_->quad(q.corners, q.uv, color, atlas_);
+    // The camera moves every frame: a scene quad reaching behind it is left out.
+    for (const TextLayout::SceneQuad& q : drawn.sceneQuads)
+        if (std::all_of(q.plane.begin(), q.plane.end(), [&](Vec2 p) { return inFrontOfCamera(p); }))
+            world_->quad(q.world, q.uv, color, atlas_);
 }
 
 }  // namespace core

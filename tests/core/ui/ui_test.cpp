@@ -633,6 +633,42 @@ TEST_F(TextLayoutTest, AKeptLayoutFollowsTheTextTheSizeAndTheBox) {
     }
 }
 
+// A 3D text keeps its quads while its plane stays; a moved plane places them
+// again, and a camera that turns away leaves them out, as a fresh layout does.
+TEST_F(TextLayoutTest, AKeptSceneTextFollowsItsPlaneAndTheCamera) {
+    struct Step {
+        const char* what;
+        core::Vec3 at;     // the text's plane
+        float cameraYaw;   // degrees; 180 looks away from the text
+    };
+    // Sideways at the same depth, the text keeps its size: only its place tells.
+    const Step steps[] = {{"first", {0, 0, 10}, 0},         {"same again", {0, 0, 10}, 0},
+                          {"moved sideways", {1.5f, 0, 10}, 0}, {"camera turned away", {1.5f, 0, 10}, 180},
+                          {"turned back", {1.5f, 0, 10}, 0}};
+    const auto quads = [&](const Step& step, core::TextLayout& layout) {
+        const core::Mat4 view = glm::lookAtLH(core::Vec3(0), core::euler({0, step.cameraYaw, 0}) * core::kForward,
+                                              core::kUp);
+        const core::Mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), 0.5625f, 0.3f, 1000.0f) * view;
+        core::WorldSprites out;
+        painter.setSpace(core::Affine2{}, glm::translate(core::Mat4(1.0f), step.at), viewProjection, out);
+        painter.text("ROAD 66", {1, core::TextAnchor::MiddleCenter, false, 1}, core::Box{}, {1, 1, 1, 1}, layout);
+        return out.vertices;
+    };
+    core::TextLayout kept;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        core::TextLayout once;
+        const std::vector<core::WorldSpriteVertex> fresh = quads(step, once);
+        const std::vector<core::WorldSpriteVertex> fromKept = quads(step, kept);
+        EXPECT_EQ(fresh.empty(), step.cameraYaw != 0);
+        ASSERT_EQ(fromKept.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(fromKept[i].position, fresh[i].position) << "vertex " << i;
+            EXPECT_EQ(fromKept[i].uv, fresh[i].uv) << "vertex " << i;
+        }
+    }
+}
+
 // A text zoomed from 6 to 80 pixels over a second fills the atlas with a few
 // coarse sizes, not one per pixel, still shows at the size it is asked for,
 // and once it holds still draws exactly what a fresh layout draws.
