@@ -390,7 +390,8 @@ bool GlRenderer::initShadows(std::string& error) {
     gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
     // Float depth: the software rasteriser writes and compares it as it
     // comes, where 16 or 24 bits are packed on every write and unpacked on
-    // every read (a tenth of the garage's frame, for 2 MB more).
+    // every read (a tenth of the garage's frame). At 768 texels a side it
+    // takes the bytes 16 bits took at 1024.
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                    GL_FLOAT, nullptr);
     // Linear with comparison: four depth tests blended, a soft edge for one read.
