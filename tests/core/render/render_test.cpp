@@ -215,6 +215,22 @@ TEST_F(RenderTest, InstancesOfABatchComeInDistanceOrder) {
     }
 }
 
+// Opaque instances at one distance keep the order they came in, frame after
+// frame, so coplanar faces do not trade places in the depth test.
+TEST_F(RenderTest, OpaqueInstancesAtOneDistanceKeepTheirOrder) {
+    addCamera();
+    for (int i = 0; i < 24; ++i) addMesh(core::MeshKind::Cube, {0, 0, i % 2 ? 10.0f : 20.0f}, {i / 100.0f, 0, 0, 1});
+    for (int frame = 0; frame < 2; ++frame) {
+        world->step();
+        const core::DrawList& list = renderer().drawList();
+        const core::MeshBatch& b = list.passes.at(0).batches.at(0);
+        ASSERT_EQ(b.instanceCount, 24u);
+        for (uint32_t i = 0; i < b.instanceCount; ++i)
+            EXPECT_FLOAT_EQ(list.instances[b.firstInstance + i].color.r, (i < 12 ? 2 * i + 1 : 2 * (i - 12)) / 100.0f)
+                << "place " << i;
+    }
+}
+
 // Bounds are kept while nothing moves; moving the object, its parent or
 // changing the mesh gives fresh ones, and the camera's culling follows.
 TEST_F(RenderTest, KeptBoundsFollowWhatMovesThem) {
