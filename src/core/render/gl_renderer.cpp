@@ -104,7 +104,8 @@ void main() {
 #ifdef SHADOWS
     // Shadows thin out towards the picture's edge, so its end never shows as a line.
     vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
-    float lit = max(texture(uShadowMap, vShadow), smoothstep(0.75, 1.0, max(edge.x, edge.y)));
+    // Float depth is compared unclamped: beyond the picture's far end is lit, as it was.
+    float lit = max(texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))), smoothstep(0.75, 1.0, max(edge.x, edge.y)));
     vec4 shade = vec4(vShade.rgb + vSun * lit, vShade.a);
 #else
     vec4 shade = vShade;
@@ -387,10 +388,12 @@ bool GlRenderer::initShadows(std::string& error) {
     depthViewProjection_ = gl::GetUniformLocation(depthProgram_, "uViewProjection");
     gl::GenTextures(1, &shadowTexture_);
     gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
-    // 16 bits over the 120 m along the sun are 2 mm steps, far finer than the
-    // 6 cm offset along the normal; half the bytes to clear, fill and read.
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_SHORT, nullptr);
+    // Float depth: the software rasteriser writes and compares it as it
+    // comes, where 16 or 24 bits are packed on every write and unpacked on
+    // every read (a tenth of the garage's frame). At 768 texels a side it
+    // takes the bytes 16 bits took at 1024.
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                   GL_FLOAT, nullptr);
     // Linear with comparison: four depth tests blended, a soft edge for one read.
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

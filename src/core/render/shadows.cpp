@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kAhead = 13;        // metres from the camera to the square's centre
 constexpr float kBelowCamera = 4;   // the ground under a chase camera
-constexpr float kHalfSide = 20;     // metres; a 1024 picture gives 4 cm texels
+constexpr float kHalfSide = 20;     // metres; a 768 picture gives 5 cm texels
 constexpr float kDepth = 120;       // along the sun, casters behind and in front
 constexpr float kWeakestSun = 0.35f;
 

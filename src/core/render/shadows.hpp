@@ -11,7 +11,7 @@ namespace core {
 
 class Camera;
 
-inline constexpr int kShadowMapSize = 1024;
+inline constexpr int kShadowMapSize = 768;
 
 // The light's view-projection (clip depth -w … w) over the ground ahead of the
 // camera, snapped to whole texels so shadow edges hold still as it moves.
