@@ -17,6 +17,14 @@ namespace core {
 DM_REGISTER_COMPONENT(AudioSource);
 DM_REGISTER_COMPONENT(AudioListener);
 
+std::vector<std::int16_t> toPcm16(std::span<const float> samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float s) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * AudioClip::kPcmFullScale));
+    });
+    return pcm;
+}
+
 // ---- AudioSource -------------------------------------------------------------
 
 void AudioSource::describe(Describe<AudioSource>& d) {
@@ -105,7 +113,7 @@ Audio::Audio(World& world, std::unique_ptr<AudioBackend> backend) : world_(world
 // Samples made on a worker, handed over on the main thread (the backend is not shared).
 struct Audio::Synthesis {
     std::mutex mutex;
-    std::vector<std::pair<AudioClip*, std::vector<float>>> ready;  // under `mutex`
+    std::vector<std::pair<AudioClip*, std::vector<std::int16_t>>> ready;  // under `mutex`
     size_t pending = 0;
     std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     std::jthread worker;
@@ -139,7 +147,7 @@ void Audio::loadClips() {
         clip->music = clip->name.ends_with("Music");
         // Only a device needs the samples; the playing state needs the length alone.
         if (backend_->hasDevice() && !inBackground) {
-            clip->samples = synth::render(recipe, book.sampleRate);
+            clip->samples = toPcm16(synth::render(recipe, book.sampleRate));
             backend_->addClip(*clip);
             clip->loaded = true;
         }
@@ -161,7 +169,7 @@ void Audio::synthesiseInBackground(std::vector<synth::Recipe> recipes, int sampl
     Synthesis& job = *synthesis_;
     job.worker = std::jthread([&job, clips, recipes = std::move(recipes), sampleRate](std::stop_token stop) {
         for (size_t i = 0; i < clips.size() && !stop.stop_requested(); ++i) {
-            std::vector<float> samples = synth::render(recipes[i], sampleRate);
+            std::vector<std::int16_t> samples = toPcm16(synth::render(recipes[i], sampleRate));
             std::lock_guard lock(job.mutex);
             job.ready.emplace_back(clips[i], std::move(samples));
         }
@@ -170,7 +178,7 @@ void Audio::synthesiseInBackground(std::vector<synth::Recipe> recipes, int sampl
 
 void Audio::collectSynthesised() {
     if (!synthesis_ || synthesis_->pending == 0) return;
-    std::vector<std::pair<AudioClip*, std::vector<float>>> ready;
+    std::vector<std::pair<AudioClip*, std::vector<std::int16_t>>> ready;
     {
         std::lock_guard lock(synthesis_->mutex);
         ready.swap(synthesis_->ready);

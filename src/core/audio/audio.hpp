@@ -21,7 +21,9 @@
 #include "core/objects/engine_system.hpp"
 #include "core/objects/reflection.hpp"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,16 +38,21 @@ class Audio;
 class AudioBackend;
 class World;
 
-// Mono samples in -1 … 1. Rendered only when a device will play them; the
-// length is known from the recipe either way.
+// Mono 16-bit samples, full scale ±`kPcmFullScale` (half the memory of floats;
+// the step is far below anything audible). Rendered only when a device will
+// play them; the length is known from the recipe either way.
 struct AudioClip {
+    static constexpr float kPcmFullScale = 32767.0f;
     std::string name;
-    std::vector<float> samples = {};
+    std::vector<std::int16_t> samples = {};
     int sampleRate = 22050;
     float length = 0;  // seconds
     bool music = false;  // a clip named "...Music": heard at the music volume, the others at the effects volume
     bool loaded = false;  // the device has the samples; a voice waits until then
 };
+
+// Samples in -1 … 1 as a clip stores them: rounded, anything beyond full scale clipped.
+std::vector<std::int16_t> toPcm16(std::span<const float> samples);
 
 // The player's volumes, on top of each source's own: 0 … 1 each.
 struct AudioMix {

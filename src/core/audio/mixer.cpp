@@ -75,13 +75,13 @@ float Mixer::duckGain() const {
 }
 
 float Mixer::next(Voice& voice) {
-    const std::vector<float>& samples = voice.clip->samples;
+    const std::vector<std::int16_t>& samples = voice.clip->samples;
     const double length = static_cast<double>(samples.size());
     const size_t at = static_cast<size_t>(voice.position);
     const float frac = static_cast<float>(voice.position - static_cast<double>(at));
     const float here = samples[at];
     const float after = at + 1 < samples.size() ? samples[at + 1] : (voice.loop ? samples[0] : 0.0f);
-    const float value = (here + (after - here) * frac) * voice.gain;
+    const float value = (here + (after - here) * frac) * (voice.gain / AudioClip::kPcmFullScale);
 
     voice.position += voice.pitch * voice.clip->sampleRate / static_cast<double>(sampleRate_);
     if (voice.position >= length) {

@@ -408,9 +408,10 @@ std::string playToAFile(const std::filesystem::path& file) {
     std::string why;
     std::unique_ptr<core::AudioBackend> device = core::openSdlAudio(why);
     if (!device) return "no device: " + why;
-    core::AudioClip tone{.name = "tone", .samples = std::vector<float>(441), .sampleRate = 44100, .length = 0.01f,
+    std::vector<float> wave(441);
+    for (size_t i = 0; i < wave.size(); ++i) wave[i] = std::sin(float(i) * 0.3f) * 0.5f;
+    core::AudioClip tone{.name = "tone", .samples = core::toPcm16(wave), .sampleRate = 44100, .length = 0.01f,
                          .loaded = true};
-    for (size_t i = 0; i < tone.samples.size(); ++i) tone.samples[i] = std::sin(float(i) * 0.3f) * 0.5f;
     if (device->start(tone, 0, true) < 0) return "the tone found no voice";
     // Polled, not timed: the device thread writes a second of sound in a few milliseconds.
     constexpr std::uintmax_t kSecondOfStereo = 44100 * 2 * sizeof(int16_t);

@@ -17,6 +17,7 @@ constexpr int kRate = 44100;
 // The game's own clips, made from assets/sounds.json as the game makes them.
 struct GameClips {
     std::map<std::string, core::AudioClip> byName;
+    std::map<std::string, std::vector<float>> rendered;  // the floats each clip was stored from
 
     GameClips() {
         std::ifstream file(std::string(DM_ASSET_DIR) + "/sounds.json");
@@ -29,7 +30,8 @@ struct GameClips {
             core::AudioClip& clip = byName[recipe.name];
             clip.name = recipe.name;
             clip.sampleRate = book.sampleRate;
-            clip.samples = core::synth::render(recipe, book.sampleRate);
+            rendered[recipe.name] = core::synth::render(recipe, book.sampleRate);
+            clip.samples = core::toPcm16(rendered[recipe.name]);
             clip.length = recipe.length;
             clip.music = recipe.name.ends_with("Music");
             clip.loaded = true;
@@ -67,7 +69,7 @@ struct MixerBurst : ::testing::Test {
         auto add = [&](const core::AudioClip& clip, int times) {
             for (size_t i = 0; i < sum.size(); ++i) {
                 const size_t at = i * static_cast<size_t>(clip.sampleRate) / kRate % clip.samples.size();
-                sum[i] += static_cast<float>(times) * clip.samples[at];
+                sum[i] += static_cast<float>(times) * clip.samples[at] / core::AudioClip::kPcmFullScale;
             }
         };
         add(clips["Bullet1"], 4);
@@ -87,6 +89,29 @@ TEST_F(MixerBurst, FourGunsAnExplosionAndTheEngineStayUnderFullScale) {
     EXPECT_LE(peakOf(out), tuning.ceiling + 1e-6f);
     EXPECT_GT(peakOf(out), 0.6f * tuning.ceiling) << "limited, not crushed";
     EXPECT_LT(peakOf(out), 1.0f);
+}
+
+TEST(ClipSamples, FloatsAreStoredAsRoundedSixteenBitClippedAtFullScale) {
+    const std::vector<float> floats{0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 1e-6f, 2.0f, -3.0f};
+    const std::vector<int16_t> expected{0, 32767, -32767, 16384, -8192, 0, 32767, -32767};
+    EXPECT_EQ(core::toPcm16(floats), expected);
+}
+
+TEST_F(MixerBurst, AStoredClipPlaysAsTheFloatsItWasMadeFrom) {
+    // At the clip's own rate each output sample is one stored sample, limiter-delayed.
+    const core::AudioClip& engine = clips["engine"];
+    const std::vector<float>& made = clips.rendered["engine"];
+    const core::MixerTuning tuning;
+    ASSERT_LT(peakOf(made) * tuning.effectsTrim, tuning.ceiling) << "a sound the limiter leaves alone";
+    core::Mixer mixer(engine.sampleRate);
+    mixer.start(engine, 0, false);
+    const size_t delay = static_cast<size_t>(tuning.lookAhead);
+    std::vector<float> out(made.size() + delay);
+    mixer.render(out);
+    float worst = 0;
+    for (size_t i = 0; i < made.size(); ++i)
+        worst = std::max(worst, std::fabs(out[i + delay] - tuning.effectsTrim * made[i]));
+    EXPECT_LE(worst, tuning.effectsTrim / core::AudioClip::kPcmFullScale);
 }
 
 TEST_F(MixerBurst, MasterVolumeActsBeforeTheLimiter) {
