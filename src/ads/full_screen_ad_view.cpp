@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 DM_REGISTER_COMPONENT(FullScreenAdView);
 
@@ -40,7 +41,7 @@ bool FullScreenAdView::present(FullScreenCreative creative) {
     showing_ = true;
     shownFor_ = 0;
     holdGame(world(), true);
-    if (picture) picture->setTexture(std::move(creative_.picture));
+    if (picture) picture->setTexture(std::exchange(creative_.picture, {}));
     if (canvas) canvas->setEnabled(true);
     if (group) group->alpha = 1;
     refreshCountdown();

@@ -6,6 +6,7 @@
 #include "core/net/image.hpp"
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ public:
     bool busy() const { return state_ == State::Document || state_ == State::Picture; }
     const std::string& error() const { return error_; }
     const VastAd& ad() const { return ad_; }
-    core::Picture takePicture() { return std::move(picture_); }
+    // Leaves the fetch without a picture: a moved-from one keeps its size and would still read as one.
+    core::Picture takePicture() { return std::exchange(picture_, {}); }
     const core::Picture& picture() const { return picture_; }
 
 private:
