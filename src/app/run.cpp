@@ -226,6 +226,7 @@ int64_t unixMillisecondsNow() {
 double runLoop(const Options& options, core::Window* window, core::World& world, core::RealClock& realClock,
                FrameStats& stats, std::vector<FirstFrame>& firstFrames) {
     auto wallStart = std::chrono::steady_clock::now();
+    bool deferredDevicesOpen = false;
     for (;;) {
         if (options.frames && world.time.frameCount >= *options.frames) break;
         if (options.seconds && world.time.unscaledTime >= *options.seconds - 1e-9) break;
@@ -246,6 +247,10 @@ double runLoop(const Options& options, core::Window* window, core::World& world,
                        world.system<core::RenderSystem>().stats().drawCalls);
         if (scenesBefore > firstFrames.size())
             firstFrames.push_back({world.scenesLoaded()[scenesBefore - 1], unixMillisecondsNow()});
+        if (!deferredDevicesOpen) {
+            core::openDeferredDevices(world);
+            deferredDevicesOpen = true;
+        }
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 }
@@ -343,8 +348,9 @@ int run(const Options& options) {
     configureRendering(options, !headless, world);
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
     GameMode::current = GameMode::parse(options.mode).value_or(GameModes::car);
-    std::string scene;
-    if (!session.anotherGameRuns && (scene = startScene(options, world, log)).empty()) return 2;
+    // A second game on the save plays no scene (refuseToPlay).
+    const std::string scene = session.anotherGameRuns ? std::string() : startScene(options, world, log);
+    if (!session.anotherGameRuns && scene.empty()) return 2;
     clock.mark("world");
 
     std::future<StartPrepared> preparing;
