@@ -435,8 +435,6 @@ void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Disable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
-    gl::Viewport(0, 0, width_, height_);
 }
 
 uint32_t GlRenderer::createTexture(const Picture& image) {
@@ -481,6 +479,12 @@ void GlRenderer::beginFrame(Vec2 size, bool offscreen) {
     height_ = std::max(1, static_cast<int>(size.y));
     offscreen_ = offscreen;
     if (offscreen_ && (width_ != targetWidth_ || height_ != targetHeight_)) resizeTarget(width_, height_);
+}
+
+// After the sun's picture: a clear left waiting while another framebuffer is
+// drawn makes the software rasteriser run it as a pass of its own, a full
+// screen of writes, where it is otherwise folded into the first draw.
+void GlRenderer::clearFrame() {
     gl::BindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
     gl::Viewport(0, 0, width_, height_);
     gl::DepthMask(GL_TRUE);
@@ -563,6 +567,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
         gl::ActiveTexture(GL_TEXTURE0);
     }
+    clearFrame();
 
     for (const CameraPass& pass : list.passes) {
         gl::DepthMask(GL_TRUE);

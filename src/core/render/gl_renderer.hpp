@@ -25,7 +25,8 @@ public:
     uint32_t whiteTexture() const { return white_; }
 
     // Draws into the window's back buffer, or into an offscreen frame of the
-    // window's size that present() copies there.
+    // window's size that present() copies there. drawScene clears the frame,
+    // so it comes first after beginFrame.
     void beginFrame(Vec2 size, bool offscreen);
     void drawScene(const DrawList& list, const SpriteBatch& textures);
     void drawSprites(const std::vector<SpriteVertex>& vertices, const std::vector<SpriteDraw>& draws,
@@ -56,6 +57,7 @@ private:
     static void useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass, Vec3 fogColor);
     bool initShadows(std::string& error);
     void drawShadowPass(const ShadowPass& shadow);
+    void clearFrame();
     void resizeTarget(int width, int height);
     void setInstanceOffset(uint32_t firstInstance);
     void drawBatch(const MeshBatch& batch);
