@@ -98,14 +98,17 @@ uniform sampler2D uTexture;
 in vec3 vSun;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowPicture;  // where the square starts in the picture, 0 … 1
 #endif
 out vec4 fragColor;
 void main() {
 #ifdef SHADOWS
-    // Shadows thin out towards the picture's edge, so its end never shows as a line.
+    // Shadows thin out towards the square's edge, so its end never shows as a
+    // line, and beyond it, where the wrapped picture holds other ground.
     vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
     // Float depth is compared unclamped: beyond the picture's far end is lit, as it was.
-    float lit = max(texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))), smoothstep(0.75, 1.0, max(edge.x, edge.y)));
+    float lit = max(texture(uShadowMap, vec3(vShadow.xy + uShadowPicture, min(vShadow.z, 1.0))),
+                    smoothstep(0.75, 1.0, max(edge.x, edge.y)));
     vec4 shade = vec4(vShade.rgb + vSun * lit, vShade.a);
 #else
     vec4 shade = vShade;
@@ -253,6 +256,7 @@ bool GlRenderer::initLit(LitProgram& lit, const char* defines, std::string& erro
     lit.texture = u("uTexture");
     lit.shadowMatrix = u("uShadowMatrix");
     lit.shadowMap = u("uShadowMap");
+    lit.shadowPicture = u("uShadowPicture");
     return true;
 }
 
@@ -399,10 +403,9 @@ bool GlRenderer::initShadows(std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    // Outside the picture nothing is in shadow: the lit shader fades shadows out
-    // before the edge, so reads clamped to it need no border (dearer per read).
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The square slides over the picture, read from where it starts.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     gl::GenFramebuffers(1, &shadowFramebuffer_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -415,22 +418,25 @@ bool GlRenderer::initShadows(std::string& error) {
 }
 
 // Back faces only, where the mesh is closed: the faces a caster turns to the
-// sun then never shadow themselves. Outside the part to draw again the kept
+// sun then never shadow themselves. Outside the parts to draw again the kept
 // picture stands; the scissor spares the software rasteriser those tiles.
 void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
-    const ShadowTexels& area = shadow.redraw;
     gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::UseProgram(depthProgram_);
-    gl::UniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProjection));
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 2);
     gl::CullFace(GL_FRONT);
-    for (const MeshBatch& batch : shadow.batches) drawBatch(batch);
+    for (const ShadowRedraw& redraw : shadow.redraws) {
+        const ShadowTexels& area = redraw.texels;
+        gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        gl::UniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(redraw.viewProjection));
+        for (uint32_t b = redraw.firstBatch; b < redraw.firstBatch + redraw.batchCount; ++b)
+            drawBatch(shadow.batches[b]);
+    }
     gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Disable(GL_CULL_FACE);
@@ -548,6 +554,8 @@ void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const Camer
         const Mat4 shadowMatrix = toPicture * list.shadow.lightViewProjection;
         gl::UniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
         gl::Uniform1i(lit.shadowMap, 1);
+        gl::Uniform2f(lit.shadowPicture, static_cast<float>(list.shadow.pictureX) / kShadowMapSize,
+                      static_cast<float>(list.shadow.pictureY) / kShadowMapSize);
     }
 }
 
@@ -562,7 +570,7 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                    list.instances.data(), GL_STREAM_DRAW);
     const bool shadows = list.shadow.enabled;
     if (shadows) {
-        if (!list.shadow.redraw.empty()) drawShadowPass(list.shadow);
+        if (!list.shadow.redraws.empty()) drawShadowPass(list.shadow);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
         gl::ActiveTexture(GL_TEXTURE0);

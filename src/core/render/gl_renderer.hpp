@@ -46,7 +46,8 @@ private:
         unsigned program = 0;
         bool failed = false;  // linking was tried and did not work: not tried again
         int viewProjection = -1, cameraPosition = -1, fog = -1, fogColor = -1, sunDirection = -1, sunColor = -1,
-            ambient = -1, pointPosition = -1, pointColor = -1, texture = -1, shadowMatrix = -1, shadowMap = -1;
+            ambient = -1, pointPosition = -1, pointColor = -1, texture = -1, shadowMatrix = -1, shadowMap = -1,
+            shadowPicture = -1;
     };
 
     bool init(std::string& error);
