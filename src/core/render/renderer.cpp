@@ -270,11 +270,12 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
     const std::vector<MeshRenderer*>& renderers = meshRenderers_.items();
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer* r = renderers[i];
-        const Bounds box = r->bounds();
+        const MeshRenderer::Placement placed = r->placement();
+        const Bounds box = placed.box;
         if (!frustum.intersects(box)) continue;
         const Color& c = r->color;
         const BatchLayer layer = c.a < 1 ? BatchLayer::Transparent : r->decal ? BatchLayer::Decal : BatchLayer::Opaque;
-        batcher.add(r->mesh, r->mainTexture, layer, r->mirrored(),
+        batcher.add(r->mesh, r->mainTexture, layer, placed.mirrored,
                     r->gameObject().transform.localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
                     r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights),
                     shadows && r->emissive < 1 && (reachedCasters_[i] || shadowReach_.reaches(box)));
@@ -332,10 +333,10 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer* r = renderers[i];
         if (!r->castShadows || r->decal || r->color.a < 1 || r->emissive >= 1) continue;
-        const Bounds& box = r->bounds();
-        if (!sunView.intersects(box)) continue;
-        if (shadowReach_.addCaster(box)) reachedCasters_[i] = 1;
-        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, r->mirrored(),
+        const MeshRenderer::Placement placed = r->placement();
+        if (!sunView.intersects(placed.box)) continue;
+        if (shadowReach_.addCaster(placed.box)) reachedCasters_[i] = 1;
+        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, placed.mirrored,
                     r->gameObject().transform.localToWorldMatrix(), Vec4(1), 0, Vec4(-1));
     }
     const size_t first = list.instances.size();

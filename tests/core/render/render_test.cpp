@@ -175,7 +175,8 @@ TEST_F(RenderTest, NearestEightPointLightsAndTheDirectionalLightWin) {
 TEST_F(RenderTest, MirroredClosedMeshesBatchApart) {
     addCamera();
     addMesh(core::MeshKind::Cube, {0, 0, 10});
-    addMesh(core::MeshKind::Cube, {2, 0, 10})->transform().setLocalScale({-1, 1, 1});
+    core::MeshRenderer* flipped = addMesh(core::MeshKind::Cube, {2, 0, 10});
+    flipped->transform().setLocalScale({-1, 1, 1});
     addMesh(core::MeshKind::Cube, {-2, 0, 10})->transform().setLocalScale({-1, -1, 1});  // turned, not mirrored
     addMesh(core::MeshKind::Plane, {0, -1, 10});
     addMesh(core::MeshKind::Plane, {0, -2, 10})->transform().setLocalScale({1, 1, -1});
@@ -187,6 +188,12 @@ TEST_F(RenderTest, MirroredClosedMeshesBatchApart) {
         EXPECT_EQ(b.instanceCount, mirroredCube ? 1u : 2u) << core::enumNames(b.mesh)[size_t(b.mesh)];
         EXPECT_FALSE(b.mesh == core::MeshKind::Plane && b.mirrored) << "both sides of a plane show anyway";
     }
+    // The winding is kept with the box: unmirrored, the cube joins the others.
+    flipped->transform().setLocalScale({1, 1, 1});
+    world->step();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].instanceCount, 3u);
+    EXPECT_FALSE(batches[0].mirrored);
 }
 
 // Within a batch the opaque instances come near to far and the blended ones
