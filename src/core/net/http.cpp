@@ -1,15 +1,17 @@
 #include "core/net/http.hpp"
 
 #include "core/platform/log.hpp"
+#include "core/platform/web_address.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,67 @@ namespace {
 
 constexpr std::string_view kAssetScheme = "asset:";
 
+// libcurl, and TLS with it, is loaded with the first web request: the shipped
+// feeds are all assets, and linked in, the libraries' start-up touches ~5 MB
+// of their pages in every run.
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+    decltype(&curl_multi_add_handle) multiAdd = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemove = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_poll) multiPoll = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+template <class Function>
+bool bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+std::optional<CurlApi> openCurl() {
+    void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return std::nullopt;
+    CurlApi api;
+    const bool bound = bind(library, "curl_global_init", api.globalInit) &&
+                       bind(library, "curl_multi_init", api.multiInit) &&
+                       bind(library, "curl_multi_cleanup", api.multiCleanup) &&
+                       bind(library, "curl_multi_add_handle", api.multiAdd) &&
+                       bind(library, "curl_multi_remove_handle", api.multiRemove) &&
+                       bind(library, "curl_multi_perform", api.multiPerform) &&
+                       bind(library, "curl_multi_info_read", api.multiInfoRead) &&
+                       bind(library, "curl_multi_poll", api.multiPoll) &&
+                       bind(library, "curl_easy_init", api.easyInit) &&
+                       bind(library, "curl_easy_cleanup", api.easyCleanup) &&
+                       bind(library, "curl_easy_setopt", api.easySetopt) &&
+                       bind(library, "curl_easy_getinfo", api.easyGetinfo) &&
+                       bind(library, "curl_easy_strerror", api.easyStrerror) &&
+                       bind(library, "curl_slist_append", api.slistAppend) &&
+                       bind(library, "curl_slist_free_all", api.slistFreeAll);
+    if (!bound || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        dlclose(library);
+        return std::nullopt;
+    }
+    return api;
+}
+
+// Loaded once and kept for the rest of the run; null when the library is missing.
+const CurlApi* curl() {
+    static const std::optional<CurlApi> api = openCurl();
+    return api ? &*api : nullptr;
+}
+
 struct Transfer {
     std::shared_ptr<HttpRequest> request;
     HttpRequest::State* state = nullptr;
@@ -31,7 +94,7 @@ struct Transfer {
     bool posting = false;
     curl_slist* headers = nullptr;
     ~Transfer() {
-        if (headers) curl_slist_free_all(headers);
+        if (headers) curl()->slistFreeAll(headers);
     }
 };
 
@@ -105,29 +168,20 @@ std::string curlErrorText(CURLcode code) {
         case CURLE_URL_MALFORMAT: return "bad address";
         case CURLE_PEER_FAILED_VERIFICATION: return "TLS verification failed";
         case CURLE_SSL_CONNECT_ERROR: return "TLS connection failed";
-        default: return curl_easy_strerror(code);
+        default: return curl()->easyStrerror(code);
     }
 }
 
 long responseCode(CURL* easy) {
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl()->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     return status;
 }
 
-// The host of an address, lower case as the library gives it; empty when it has none.
+// The host of an address, lower case; empty when it has none.
 std::string hostOf(const std::string& url) {
-    CURLU* parts = curl_url();
-    char* host = nullptr;
-    std::string result;
-    if (parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-        result = host;
-        for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    curl_free(host);
-    curl_url_cleanup(parts);
-    return result;
+    WebAddress address = readWebAddress(url);
+    return address.refusal.empty() ? std::move(address.host) : std::string();
 }
 
 // A collector answers a post with 204 No Content as often as with 200; a
@@ -169,7 +223,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     }
     if (state.received == 0) {
         curl_off_t length = -1;
-        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl()->easyGetinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         state.expected = length;
         if (length > 0) state.body.reserve(std::min(static_cast<size_t>(length), transfer.maxBytes));
     }
@@ -203,11 +257,6 @@ bool isPlainRelative(std::string_view relative) {
 // A day: longer than any sitting, so the bundle is read once per run.
 constexpr long kCaCacheSeconds = 24 * 60 * 60;
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 float HttpRequest::progress() const {
@@ -236,12 +285,12 @@ struct Http::Impl {
 
     ~Impl() {
         for (auto& transfer : transfers) {
-            curl_multi_remove_handle(multi, transfer->easy);
-            curl_easy_cleanup(transfer->easy);
+            curl()->multiRemove(multi, transfer->easy);
+            curl()->easyCleanup(transfer->easy);
             finish(*transfer->state, "cancelled");
         }
         for (auto& read : assetReads) finish(*read.state, "cancelled");
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) curl()->multiCleanup(multi);
     }
 
     void refuse(HttpRequest::State& state, std::string_view url, std::string why) {
@@ -261,52 +310,52 @@ struct Http::Impl {
         transfer->state = &state;
         transfer->maxBytes = kind == HttpKind::Image ? limits.imageMaxBytes : limits.textMaxBytes;
         transfer->posting = upload != nullptr;
-        // The library (and TLS with it) starts with the first web request: the
-        // offline feeds never need it, and its start costs memory and launch time.
-        if (!multi) {
-            initCurlOnce();
-            multi = curl_multi_init();
+        const CurlApi* api = curl();
+        if (!api) {
+            refuse(state, transfer->request->url(), std::string("no web library (") + kCurlLibrary + ")");
+            return;
         }
-        CURL* easy = curl_easy_init();
+        if (!multi) multi = api->multiInit();
+        CURL* easy = api->easyInit();
         if (!easy || !multi) {
-            if (easy) curl_easy_cleanup(easy);
+            if (easy) api->easyCleanup(easy);
             finish(state, "out of memory");
             return;
         }
         transfer->easy = easy;
         auto total = kind == HttpKind::Image ? limits.imageTimeout : limits.textTimeout;
-        curl_easy_setopt(easy, CURLOPT_URL, transfer->request->url().c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxBytes));
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        api->easySetopt(easy, CURLOPT_URL, transfer->request->url().c_str());
+        api->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        api->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        api->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        api->easySetopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+        api->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+        api->easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
+        api->easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+        api->easySetopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeedTime.count()));
+        api->easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxBytes));
+        api->easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        api->easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         // The bundle alone, without the certificate folder beside it: only then does the
         // library parse it once and keep it in the multi handle for every later request
         // (the folder holds the same certificates). Connections are pooled there too.
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-        curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "DeadMile/0.1");
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        api->easySetopt(easy, CURLOPT_CAPATH, nullptr);
+        api->easySetopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
+        api->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+        api->easySetopt(easy, CURLOPT_USERAGENT, "DeadMile/0.1");
+        api->easySetopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        api->easySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        api->easySetopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        api->easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        api->easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
         if (upload) {
-            transfer->headers = curl_slist_append(nullptr, ("Content-Type: " + upload->contentType).c_str());
-            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, upload->body.c_str());
+            transfer->headers = api->slistAppend(nullptr, ("Content-Type: " + upload->contentType).c_str());
+            api->easySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+            api->easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body.size()));
+            api->easySetopt(easy, CURLOPT_COPYPOSTFIELDS, upload->body.c_str());
         }
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-            curl_easy_cleanup(easy);
+        if (api->multiAdd(multi, easy) != CURLM_OK) {
+            api->easyCleanup(easy);
             finish(state, "cannot start request");
             return;
         }
@@ -368,7 +417,7 @@ struct Http::Impl {
     // A redirect may take an address from a feed anywhere; whoever reads the log sees where.
     void noteOtherHost(const Transfer& transfer) {
         char* reached = nullptr;
-        curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &reached);
+        curl()->easyGetinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &reached);
         if (!reached) return;
         const std::string from = hostOf(transfer.request->url());
         const std::string to = hostOf(reached);
@@ -378,8 +427,8 @@ struct Http::Impl {
     }
 
     void remove(Transfer* transfer) {
-        curl_multi_remove_handle(multi, transfer->easy);
-        curl_easy_cleanup(transfer->easy);
+        curl()->multiRemove(multi, transfer->easy);
+        curl()->easyCleanup(transfer->easy);
         std::erase_if(transfers, [&](const auto& t) { return t.get() == transfer; });
     }
 
@@ -396,12 +445,12 @@ struct Http::Impl {
         if (transfers.empty()) return;
         dropUnheld();
         int running = 0;
-        curl_multi_perform(multi, &running);
+        curl()->multiPerform(multi, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = curl()->multiInfoRead(multi, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* transfer = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            curl()->easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             CURLcode code = message->data.result;
             complete(*transfer, code);
             remove(transfer);
@@ -439,7 +488,7 @@ void Http::update() { impl_->update(); }
 
 void Http::waitForActivity(std::chrono::milliseconds atMost) {
     if (impl_->transfers.empty() || !impl_->assetReads.empty()) return;
-    curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(atMost.count()), nullptr);
+    curl()->multiPoll(impl_->multi, nullptr, 0, static_cast<int>(atMost.count()), nullptr);
 }
 
 size_t Http::pendingCount() const { return impl_->transfers.size() + impl_->assetReads.size(); }

@@ -1,16 +1,14 @@
 #include "core/platform/device_url.hpp"
 
 #include "core/platform/log.hpp"
+#include "core/platform/web_address.hpp"
 
-#include <curl/curl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -18,20 +16,6 @@ extern char** environ;
 namespace core {
 
 namespace {
-
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-struct CurlText {
-    char* text = nullptr;
-    ~CurlText() { curl_free(text); }
-};
-
-bool hasPart(CURLU* url, CURLUPart part) {
-    CurlText value;
-    return curl_url_get(url, part, &value.text, 0) == CURLUE_OK;
-}
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
@@ -80,19 +64,10 @@ std::string browserUrlRefusal(std::string_view address) {
         return "control character";
     if (address.front() == '-') return "leading dash";
 
-    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-    if (!url) return "out of memory";
-    std::string text(address);
-    if (CURLUcode code = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0); code != CURLUE_OK)
-        return std::string("not an address: ") + curl_url_strerror(code);
-    CurlText scheme;
-    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme.text, 0) != CURLUE_OK ||
-        (std::strcmp(scheme.text, "http") != 0 && std::strcmp(scheme.text, "https") != 0))
-        return "not http or https";
-    CurlText host;
-    if (curl_url_get(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK || host.text[0] == '\0')
-        return "no host";
-    if (hasPart(url.get(), CURLUPART_USER) || hasPart(url.get(), CURLUPART_PASSWORD)) return "user part";
+    const WebAddress url = readWebAddress(address);
+    if (!url.refusal.empty()) return "not an address: " + url.refusal;
+    if (url.scheme != "http" && url.scheme != "https") return "not http or https";
+    if (url.hasUser) return "user part";
     return "";
 }
 

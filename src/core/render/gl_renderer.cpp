@@ -7,6 +7,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -191,7 +192,8 @@ GLuint compile(GLenum kind, const char* defines, const char* source, std::string
     return shader;
 }
 
-GLuint link(const char* defines, const char* vertexSource, const char* fragmentSource, std::string& error) {
+GLuint linkSources(const char* defines, const char* vertexSource, const char* fragmentSource, bool keepable,
+                   std::string& error) {
     GLuint vertex = compile(GL_VERTEX_SHADER, defines, vertexSource, error);
     if (!vertex) return 0;
     GLuint fragment = compile(GL_FRAGMENT_SHADER, defines, fragmentSource, error);
@@ -202,6 +204,7 @@ GLuint link(const char* defines, const char* vertexSource, const char* fragmentS
     GLuint program = gl::CreateProgram();
     gl::AttachShader(program, vertex);
     gl::AttachShader(program, fragment);
+    if (keepable) gl::ProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     gl::LinkProgram(program);
     gl::DeleteShader(vertex);
     gl::DeleteShader(fragment);
@@ -215,6 +218,31 @@ GLuint link(const char* defines, const char* vertexSource, const char* fragmentS
         return 0;
     }
     return program;
+}
+
+// 0 when the driver no longer takes it (another version wrote it, or it is damaged).
+GLuint programFrom(const ProgramBinary& binary) {
+    GLuint program = gl::CreateProgram();
+    gl::ProgramBinary(program, binary.format, binary.bytes.data(), static_cast<GLsizei>(binary.bytes.size()));
+    GLint ok = 0;
+    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    gl::DeleteProgram(program);
+    return 0;
+}
+
+ProgramBinary binaryOf(GLuint program) {
+    GLint length = 0;
+    gl::GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    ProgramBinary binary;
+    if (length <= 0) return binary;
+    binary.bytes.resize(static_cast<size_t>(length));
+    GLsizei written = 0;
+    GLenum format = 0;
+    gl::GetProgramBinary(program, length, &written, &format, binary.bytes.data());
+    binary.format = format;
+    binary.bytes.resize(static_cast<size_t>(std::max(written, 0)));
+    return binary;
 }
 
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -236,8 +264,36 @@ void uploadPixels(GLuint texture, const Picture& image) {
 std::unique_ptr<GlRenderer> GlRenderer::create(Log& log, std::string& error) {
     if (!gl::load(error)) return nullptr;
     std::unique_ptr<GlRenderer> r(new GlRenderer(log));
+    r->openProgramCache();
     if (!r->init(error)) return nullptr;
     return r;
+}
+
+void GlRenderer::openProgramCache() {
+    if (!gl::ProgramParameteri || !gl::GetProgramBinary || !gl::ProgramBinary) return;
+    GLint formats = 0;
+    gl::GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    // A driver without binaries may call the question itself an error; it is answered.
+    gl::GetError();
+    if (formats <= 0) return;
+    auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(gl::GetString(name));
+        return std::string(value ? value : "");
+    };
+    driver_ = text(GL_RENDERER) + "\n" + text(GL_VERSION) + "\n";
+    programs_ = ProgramCache(ProgramCache::defaultFolder());
+}
+
+unsigned GlRenderer::link(const char* defines, const char* vertexSource, const char* fragmentSource,
+                          std::string& error) {
+    if (!programs_.keeps()) return linkSources(defines, vertexSource, fragmentSource, false, error);
+    std::string key = driver_ + defines;
+    for (const char* source : {vertexSource, fragmentSource}) key.append(source).push_back('\0');
+    if (auto kept = programs_.find(key))
+        if (GLuint program = programFrom(*kept)) return program;
+    GLuint program = linkSources(defines, vertexSource, fragmentSource, true, error);
+    if (program) programs_.keep(key, binaryOf(program));
+    return program;
 }
 
 bool GlRenderer::initLit(LitProgram& lit, const char* defines, std::string& error) {

@@ -3,6 +3,7 @@
 // optional offscreen frame (kept after presenting, so the last frame can be
 // read back on any driver) and the sprite pass. Needs a current GL 3.3 core context.
 #include "core/platform/log.hpp"
+#include "core/render/program_cache.hpp"
 #include "core/render/renderer.hpp"
 
 #include <array>
@@ -51,7 +52,12 @@ private:
     };
 
     bool init(std::string& error);
-    static bool initLit(LitProgram& lit, const char* defines, std::string& error);
+    // Kept programs are read back only from the driver that wrote them.
+    void openProgramCache();
+    // Read back from the program cache when it holds this program, else
+    // compiled, linked and kept there; 0 with `error` set when it does not link.
+    unsigned link(const char* defines, const char* vertexSource, const char* fragmentSource, std::string& error);
+    bool initLit(LitProgram& lit, const char* defines, std::string& error);
     // Program k, linked if this is its first use and given this pass's
     // uniforms if it has not had them yet; null when it does not link.
     const LitProgram* litProgram(size_t k, const DrawList& list, const CameraPass& pass, bool glowing);
@@ -75,6 +81,8 @@ private:
     std::array<LitProgram, 8> lit_{};
     unsigned litReady_ = 0;  // bit k: lit_[k] has the current pass's uniforms
     Log& log_;
+    ProgramCache programs_;
+    std::string driver_;  // renderer and version, the first part of each kept program's key
     unsigned depthProgram_ = 0;
     int depthViewProjection_ = -1;
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;

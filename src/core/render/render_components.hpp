@@ -103,6 +103,13 @@ public:
         bounds();
         return cachedMirrored_;
     }
+    // The box and the winding together, for a pass that needs both: one look
+    // at whether the transform changed instead of two.
+    struct Placement {
+        const Bounds& box;
+        bool mirrored;
+    };
+    Placement placement() const { return {bounds(), cachedMirrored_}; }
     bool isVisible() const { return seen.visible; }
 
     void OnEnable() override;

@@ -269,11 +269,12 @@ void RenderSystem::buildPass(const Camera& camera, CameraPass& pass) {
     const std::vector<MeshRenderer*>& renderers = meshRenderers_.items();
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer* r = renderers[i];
-        const Bounds box = r->bounds();
+        const MeshRenderer::Placement placed = r->placement();
+        const Bounds box = placed.box;
         if (!frustum.intersects(box)) continue;
         const Color& c = r->color;
         const BatchLayer layer = c.a < 1 ? BatchLayer::Transparent : r->decal ? BatchLayer::Decal : BatchLayer::Opaque;
-        batcher.add(r->mesh, r->mainTexture, layer, r->mirrored(),
+        batcher.add(r->mesh, r->mainTexture, layer, placed.mirrored,
                     r->gameObject().transform.localToWorldMatrix(), Vec4(c.r, c.g, c.b, c.a), r->emissive,
                     r->emissive >= 1 ? Vec4(-1) : lightsReaching(box, pass.pointLights),
                     shadows && r->emissive < 1 && (reachedCasters_[i] || shadowReach_.reaches(box)));
@@ -338,13 +339,13 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     for (size_t i = 0; i < renderers.size(); ++i) {
         const MeshRenderer* r = renderers[i];
         if (!r->castShadows || r->decal || r->color.a < 1 || r->emissive >= 1) continue;
-        const Bounds& box = r->bounds();
-        if (!sunView.intersects(box)) continue;
-        if (shadowReach_.addCaster(box)) reachedCasters_[i] = 1;
-        const ShadowTexels t = texelsUnder(shadow.lightViewProjection, box);
+        const MeshRenderer::Placement placed = r->placement();
+        if (!sunView.intersects(placed.box)) continue;
+        if (shadowReach_.addCaster(placed.box)) reachedCasters_[i] = 1;
+        const ShadowTexels t = texelsUnder(shadow.lightViewProjection, placed.box);
         const Mat4& model = r->gameObject().transform.localToWorldMatrix();
-        cells.add(t, casterHash(static_cast<uint8_t>(r->mesh), r->mirrored(), model));
-        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, r->mirrored(), model,
+        cells.add(t, casterHash(static_cast<uint8_t>(r->mesh), placed.mirrored, model));
+        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, placed.mirrored, model,
                     Vec4(float(t.x0), float(t.y0), float(t.x1), float(t.y1)), 0, Vec4(-1));
     }
     cells.sumUp();

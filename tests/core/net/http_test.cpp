@@ -3,8 +3,10 @@
 #include "core/platform/log.hpp"
 #include "support/local_server.hpp"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -323,3 +325,23 @@ TEST_F(AssetTest, MissingAndOversizedFilesFail) {
 }
 
 }  // namespace
+
+// Asset feeds and refused addresses must not open the web library: a run that
+// makes no web request keeps its pages out of memory.
+TEST_F(AssetTest, OnlyAWebRequestOpensTheWebLibrary) {
+    // A fresh process: no earlier test in this one has opened the library.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto opened = [] { return dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    EXPECT_EXIT(
+        {
+            core::Http http(log, assets.string(), limits());
+            auto feed = http.get("asset:promo/feed.xml", core::HttpKind::Text);
+            auto refused = http.get("ftp://127.0.0.1/feed.xml", core::HttpKind::Text);
+            http.update();
+            const bool openedEarly = opened();
+            const testing_support::RefusingPort refusing;
+            auto web = http.get(refusing.address("/"), core::HttpKind::Text);
+            std::exit(feed->ok() && !openedEarly && opened() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

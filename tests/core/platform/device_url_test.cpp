@@ -45,6 +45,16 @@ TEST(BrowserUrl, AcceptsHttpAndHttpsWithAHostOnly) {
         {"https://example.com/\x7f", false},
         {std::string("https://example.com/\0x", 22), false},
         {"https://example.com/a b", false},
+        {"https://example.com/who@where?to=a@b", true},
+        {"http://[::1]:8080/", true},
+        {"http://127.0.0.1:/", true},
+        {"https://example.com:65536/", false},
+        {"https://example.com:80x/", false},
+        {"https:example.com", false},
+        {"https://[::1/", false},
+        {"https://good.example\\@evil.example/", false},
+        {"https://evil.example\\good.example/", false},
+        {"https://evil.example%2f@good.example/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);

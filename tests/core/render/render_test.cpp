@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -175,7 +177,8 @@ TEST_F(RenderTest, NearestEightPointLightsAndTheDirectionalLightWin) {
 TEST_F(RenderTest, MirroredClosedMeshesBatchApart) {
     addCamera();
     addMesh(core::MeshKind::Cube, {0, 0, 10});
-    addMesh(core::MeshKind::Cube, {2, 0, 10})->transform().setLocalScale({-1, 1, 1});
+    core::MeshRenderer* flipped = addMesh(core::MeshKind::Cube, {2, 0, 10});
+    flipped->transform().setLocalScale({-1, 1, 1});
     addMesh(core::MeshKind::Cube, {-2, 0, 10})->transform().setLocalScale({-1, -1, 1});  // turned, not mirrored
     addMesh(core::MeshKind::Plane, {0, -1, 10});
     addMesh(core::MeshKind::Plane, {0, -2, 10})->transform().setLocalScale({1, 1, -1});
@@ -187,6 +190,12 @@ TEST_F(RenderTest, MirroredClosedMeshesBatchApart) {
         EXPECT_EQ(b.instanceCount, mirroredCube ? 1u : 2u) << core::enumNames(b.mesh)[size_t(b.mesh)];
         EXPECT_FALSE(b.mesh == core::MeshKind::Plane && b.mirrored) << "both sides of a plane show anyway";
     }
+    // The winding is kept with the box: unmirrored, the cube joins the others.
+    flipped->transform().setLocalScale({1, 1, 1});
+    world->step();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].instanceCount, 3u);
+    EXPECT_FALSE(batches[0].mirrored);
 }
 
 // Within a batch the opaque instances come near to far and the blended ones
@@ -966,6 +975,62 @@ TEST(WindowRender, LitProgramsAreLinkedWhenFirstNeededAndFollowTheCamera) {
                                          std::pair{core::Vec3{0, 0, 6}, world.sceneSettings.skyColor}})
             if (std::string wrong = colourAt(frame, camera->worldToScreenPoint(at), colour); !wrong.empty())
                 return "after the camera moved: " + wrong;
+        return {};
+    });
+}
+
+// A program read back from the cache draws as the linked one did and is not
+// linked again; one the driver refuses (damaged) is linked and kept anew.
+TEST(WindowRender, KeptProgramsDrawAsLinkedOnesAndRefusedOnesAreLinkedAgain) {
+    testing_support::inChildWithWindow([](core::Window& window) -> std::string {
+        char pattern[] = "/tmp/dm-kept-XXXXXX";
+        if (!mkdtemp(pattern)) return "no temporary folder";
+        setenv("XDG_CACHE_HOME", pattern, 1);
+        const std::filesystem::path folder = std::filesystem::path(pattern) / "dead-mile" / "programs";
+        auto drawCube = [&window]() -> std::string {
+            testing_support::TestWorld world;
+            auto& renderer = world->system<core::RenderSystem>();
+            if (!renderer.attachWindow(window)) return "no GL renderer";
+            world->sceneSettings.ambientColor = {1, 1, 1, 1};
+            world->sceneSettings.sunIntensity = 0;
+            core::Camera* camera = world->createObject("Camera")->AddComponent<core::Camera>();
+            core::GameObject* cube = world->createObject("Cube");
+            cube->transform.setPosition({0, 0, 6});
+            auto* r = cube->AddComponent<core::MeshRenderer>();
+            r->mesh = core::MeshKind::Cube;
+            r->color = {0.8f, 0.2f, 0.1f, 1};
+            world->step();
+            core::Picture frame;
+            if (!renderer.capture(frame)) return "nothing captured";
+            return colourAt(frame, camera->worldToScreenPoint({0, 0, 6}), r->color);
+        };
+        // Each kept file's bytes and inode: the cache writes a new file and renames it into place.
+        auto kept = [&folder] {
+            std::map<std::string, std::pair<std::string, ino_t>> files;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+                struct stat info {};
+                stat(entry.path().c_str(), &info);
+                std::ifstream in(entry.path(), std::ios::binary);
+                files[entry.path()] = {{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, info.st_ino};
+            }
+            return files;
+        };
+        if (std::string wrong = drawCube(); !wrong.empty()) return "linked: " + wrong;
+        const auto linked = kept();
+        if (linked.size() < 2) return fmt::format("{} programs kept", linked.size());
+        if (std::string wrong = drawCube(); !wrong.empty()) return "read back: " + wrong;
+        if (kept() != linked) return "good kept programs were linked again";
+        for (const auto& [path, file] : linked) {
+            std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+            out.seekp(-1, std::ios::end);
+            out.put(static_cast<char>(file.first.back() ^ 0x5a));
+        }
+        const auto damaged = kept();
+        if (std::string wrong = drawCube(); !wrong.empty()) return "after the damage: " + wrong;
+        for (const auto& [path, file] : kept())
+            if (file.second == damaged.at(path).second) return "a refused program was not kept anew: " + path;
+        std::filesystem::remove_all(pattern);
         return {};
     });
 }
