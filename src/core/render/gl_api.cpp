@@ -6,6 +6,7 @@ namespace gl {
 
 #define DM_GL_DEFINE(type, name) type name = nullptr;
 DM_GL_FUNCTIONS(DM_GL_DEFINE)
+DM_GL_OPTIONAL_FUNCTIONS(DM_GL_DEFINE)
 #undef DM_GL_DEFINE
 
 bool load(std::string& error) {
@@ -17,6 +18,9 @@ bool load(std::string& error) {
     }
     DM_GL_FUNCTIONS(DM_GL_LOAD)
 #undef DM_GL_LOAD
+#define DM_GL_LOAD_OPTIONAL(type, name) name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
+    DM_GL_OPTIONAL_FUNCTIONS(DM_GL_LOAD_OPTIONAL)
+#undef DM_GL_LOAD_OPTIONAL
     return true;
 }
 

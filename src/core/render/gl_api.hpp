@@ -8,6 +8,7 @@
 #define DM_GL_FUNCTIONS(X)                                                                        \
     X(PFNGLGETSTRINGPROC, GetString)                                                              \
     X(PFNGLGETERRORPROC, GetError)                                                                \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                          \
     X(PFNGLVIEWPORTPROC, Viewport)                                                                \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                            \
     X(PFNGLCLEARPROC, Clear)                                                                      \
@@ -77,10 +78,17 @@
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                                            \
     X(PFNGLREADPIXELSPROC, ReadPixels)
 
+// Beyond 3.3 core: null where the driver lacks them, and the renderer does without.
+#define DM_GL_OPTIONAL_FUNCTIONS(X)                                                               \
+    X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)                                              \
+    X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary)                                                \
+    X(PFNGLPROGRAMBINARYPROC, ProgramBinary)
+
 namespace gl {
 
 #define DM_GL_DECLARE(type, name) extern type name;
 DM_GL_FUNCTIONS(DM_GL_DECLARE)
+DM_GL_OPTIONAL_FUNCTIONS(DM_GL_DECLARE)
 #undef DM_GL_DECLARE
 
 // Needs a current context. False with the first missing function named.

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -98,14 +99,17 @@ uniform sampler2D uTexture;
 in vec3 vSun;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowPicture;  // where the square starts in the picture, 0 … 1
 #endif
 out vec4 fragColor;
 void main() {
 #ifdef SHADOWS
-    // Shadows thin out towards the picture's edge, so its end never shows as a line.
+    // Shadows thin out towards the square's edge, so its end never shows as a
+    // line, and beyond it, where the wrapped picture holds other ground.
     vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
     // Float depth is compared unclamped: beyond the picture's far end is lit, as it was.
-    float lit = max(texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))), smoothstep(0.75, 1.0, max(edge.x, edge.y)));
+    float lit = max(texture(uShadowMap, vec3(vShadow.xy + uShadowPicture, min(vShadow.z, 1.0))),
+                    smoothstep(0.75, 1.0, max(edge.x, edge.y)));
     vec4 shade = vec4(vShade.rgb + vSun * lit, vShade.a);
 #else
     vec4 shade = vShade;
@@ -188,7 +192,8 @@ GLuint compile(GLenum kind, const char* defines, const char* source, std::string
     return shader;
 }
 
-GLuint link(const char* defines, const char* vertexSource, const char* fragmentSource, std::string& error) {
+GLuint linkSources(const char* defines, const char* vertexSource, const char* fragmentSource, bool keepable,
+                   std::string& error) {
     GLuint vertex = compile(GL_VERTEX_SHADER, defines, vertexSource, error);
     if (!vertex) return 0;
     GLuint fragment = compile(GL_FRAGMENT_SHADER, defines, fragmentSource, error);
@@ -199,6 +204,7 @@ GLuint link(const char* defines, const char* vertexSource, const char* fragmentS
     GLuint program = gl::CreateProgram();
     gl::AttachShader(program, vertex);
     gl::AttachShader(program, fragment);
+    if (keepable) gl::ProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     gl::LinkProgram(program);
     gl::DeleteShader(vertex);
     gl::DeleteShader(fragment);
@@ -212,6 +218,31 @@ GLuint link(const char* defines, const char* vertexSource, const char* fragmentS
         return 0;
     }
     return program;
+}
+
+// 0 when the driver no longer takes it (another version wrote it, or it is damaged).
+GLuint programFrom(const ProgramBinary& binary) {
+    GLuint program = gl::CreateProgram();
+    gl::ProgramBinary(program, binary.format, binary.bytes.data(), static_cast<GLsizei>(binary.bytes.size()));
+    GLint ok = 0;
+    gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    gl::DeleteProgram(program);
+    return 0;
+}
+
+ProgramBinary binaryOf(GLuint program) {
+    GLint length = 0;
+    gl::GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    ProgramBinary binary;
+    if (length <= 0) return binary;
+    binary.bytes.resize(static_cast<size_t>(length));
+    GLsizei written = 0;
+    GLenum format = 0;
+    gl::GetProgramBinary(program, length, &written, &format, binary.bytes.data());
+    binary.format = format;
+    binary.bytes.resize(static_cast<size_t>(std::max(written, 0)));
+    return binary;
 }
 
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -233,8 +264,36 @@ void uploadPixels(GLuint texture, const Picture& image) {
 std::unique_ptr<GlRenderer> GlRenderer::create(Log& log, std::string& error) {
     if (!gl::load(error)) return nullptr;
     std::unique_ptr<GlRenderer> r(new GlRenderer(log));
+    r->openProgramCache();
     if (!r->init(error)) return nullptr;
     return r;
+}
+
+void GlRenderer::openProgramCache() {
+    if (!gl::ProgramParameteri || !gl::GetProgramBinary || !gl::ProgramBinary) return;
+    GLint formats = 0;
+    gl::GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    // A driver without binaries may call the question itself an error; it is answered.
+    gl::GetError();
+    if (formats <= 0) return;
+    auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(gl::GetString(name));
+        return std::string(value ? value : "");
+    };
+    driver_ = text(GL_RENDERER) + "\n" + text(GL_VERSION) + "\n";
+    programs_ = ProgramCache(ProgramCache::defaultFolder());
+}
+
+unsigned GlRenderer::link(const char* defines, const char* vertexSource, const char* fragmentSource,
+                          std::string& error) {
+    if (!programs_.keeps()) return linkSources(defines, vertexSource, fragmentSource, false, error);
+    std::string key = driver_ + defines;
+    for (const char* source : {vertexSource, fragmentSource}) key.append(source).push_back('\0');
+    if (auto kept = programs_.find(key))
+        if (GLuint program = programFrom(*kept)) return program;
+    GLuint program = linkSources(defines, vertexSource, fragmentSource, true, error);
+    if (program) programs_.keep(key, binaryOf(program));
+    return program;
 }
 
 bool GlRenderer::initLit(LitProgram& lit, const char* defines, std::string& error) {
@@ -253,6 +312,7 @@ bool GlRenderer::initLit(LitProgram& lit, const char* defines, std::string& erro
     lit.texture = u("uTexture");
     lit.shadowMatrix = u("uShadowMatrix");
     lit.shadowMap = u("uShadowMap");
+    lit.shadowPicture = u("uShadowPicture");
     return true;
 }
 
@@ -399,10 +459,9 @@ bool GlRenderer::initShadows(std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    // Outside the picture nothing is in shadow: the lit shader fades shadows out
-    // before the edge, so reads clamped to it need no border (dearer per read).
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The square slides over the picture, read from where it starts.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     gl::GenFramebuffers(1, &shadowFramebuffer_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -415,28 +474,29 @@ bool GlRenderer::initShadows(std::string& error) {
 }
 
 // Back faces only, where the mesh is closed: the faces a caster turns to the
-// sun then never shadow themselves. Outside the part to draw again the kept
+// sun then never shadow themselves. Outside the parts to draw again the kept
 // picture stands; the scissor spares the software rasteriser those tiles.
 void GlRenderer::drawShadowPass(const ShadowPass& shadow) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::Viewport(0, 0, kShadowMapSize, kShadowMapSize);
-    const ShadowTexels& area = shadow.redraw;
     gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
     gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::UseProgram(depthProgram_);
-    gl::UniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProjection));
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(1.5f, 2);
     gl::CullFace(GL_FRONT);
-    for (const MeshBatch& batch : shadow.batches) drawBatch(batch);
+    for (const ShadowRedraw& redraw : shadow.redraws) {
+        const ShadowTexels& area = redraw.texels;
+        gl::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        gl::UniformMatrix4fv(depthViewProjection_, 1, GL_FALSE, glm::value_ptr(redraw.viewProjection));
+        for (uint32_t b = redraw.firstBatch; b < redraw.firstBatch + redraw.batchCount; ++b)
+            drawBatch(shadow.batches[b]);
+    }
     gl::Disable(GL_SCISSOR_TEST);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Disable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
-    gl::Viewport(0, 0, width_, height_);
 }
 
 uint32_t GlRenderer::createTexture(const Picture& image) {
@@ -481,6 +541,12 @@ void GlRenderer::beginFrame(Vec2 size, bool offscreen) {
     height_ = std::max(1, static_cast<int>(size.y));
     offscreen_ = offscreen;
     if (offscreen_ && (width_ != targetWidth_ || height_ != targetHeight_)) resizeTarget(width_, height_);
+}
+
+// After the sun's picture: a clear left waiting while another framebuffer is
+// drawn makes the software rasteriser run it as a pass of its own, a full
+// screen of writes, where it is otherwise folded into the first draw.
+void GlRenderer::clearFrame() {
     gl::BindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
     gl::Viewport(0, 0, width_, height_);
     gl::DepthMask(GL_TRUE);
@@ -544,6 +610,8 @@ void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const Camer
         const Mat4 shadowMatrix = toPicture * list.shadow.lightViewProjection;
         gl::UniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
         gl::Uniform1i(lit.shadowMap, 1);
+        gl::Uniform2f(lit.shadowPicture, static_cast<float>(list.shadow.pictureX) / kShadowMapSize,
+                      static_cast<float>(list.shadow.pictureY) / kShadowMapSize);
     }
 }
 
@@ -558,11 +626,12 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
                    list.instances.data(), GL_STREAM_DRAW);
     const bool shadows = list.shadow.enabled;
     if (shadows) {
-        if (!list.shadow.redraw.empty()) drawShadowPass(list.shadow);
+        if (!list.shadow.redraws.empty()) drawShadowPass(list.shadow);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
         gl::ActiveTexture(GL_TEXTURE0);
     }
+    clearFrame();
 
     for (const CameraPass& pass : list.passes) {
         gl::DepthMask(GL_TRUE);

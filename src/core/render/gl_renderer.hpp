@@ -3,6 +3,7 @@
 // optional offscreen frame (kept after presenting, so the last frame can be
 // read back on any driver) and the sprite pass. Needs a current GL 3.3 core context.
 #include "core/platform/log.hpp"
+#include "core/render/program_cache.hpp"
 #include "core/render/renderer.hpp"
 
 #include <array>
@@ -25,7 +26,8 @@ public:
     uint32_t whiteTexture() const { return white_; }
 
     // Draws into the window's back buffer, or into an offscreen frame of the
-    // window's size that present() copies there.
+    // window's size that present() copies there. drawScene clears the frame,
+    // so it comes first after beginFrame.
     void beginFrame(Vec2 size, bool offscreen);
     void drawScene(const DrawList& list, const SpriteBatch& textures);
     void drawSprites(const std::vector<SpriteVertex>& vertices, const std::vector<SpriteDraw>& draws,
@@ -45,17 +47,24 @@ private:
         unsigned program = 0;
         bool failed = false;  // linking was tried and did not work: not tried again
         int viewProjection = -1, cameraPosition = -1, fog = -1, fogColor = -1, sunDirection = -1, sunColor = -1,
-            ambient = -1, pointPosition = -1, pointColor = -1, texture = -1, shadowMatrix = -1, shadowMap = -1;
+            ambient = -1, pointPosition = -1, pointColor = -1, texture = -1, shadowMatrix = -1, shadowMap = -1,
+            shadowPicture = -1;
     };
 
     bool init(std::string& error);
-    static bool initLit(LitProgram& lit, const char* defines, std::string& error);
+    // Kept programs are read back only from the driver that wrote them.
+    void openProgramCache();
+    // Read back from the program cache when it holds this program, else
+    // compiled, linked and kept there; 0 with `error` set when it does not link.
+    unsigned link(const char* defines, const char* vertexSource, const char* fragmentSource, std::string& error);
+    bool initLit(LitProgram& lit, const char* defines, std::string& error);
     // Program k, linked if this is its first use and given this pass's
     // uniforms if it has not had them yet; null when it does not link.
     const LitProgram* litProgram(size_t k, const DrawList& list, const CameraPass& pass, bool glowing);
     static void useLit(const LitProgram& lit, const DrawList& list, const CameraPass& pass, Vec3 fogColor);
     bool initShadows(std::string& error);
     void drawShadowPass(const ShadowPass& shadow);
+    void clearFrame();
     void resizeTarget(int width, int height);
     void setInstanceOffset(uint32_t firstInstance);
     void drawBatch(const MeshBatch& batch);
@@ -72,6 +81,8 @@ private:
     std::array<LitProgram, 8> lit_{};
     unsigned litReady_ = 0;  // bit k: lit_[k] has the current pass's uniforms
     Log& log_;
+    ProgramCache programs_;
+    std::string driver_;  // renderer and version, the first part of each kept program's key
     unsigned depthProgram_ = 0;
     int depthViewProjection_ = -1;
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;

@@ -14,7 +14,6 @@
 #include <glm/gtx/norm.hpp>
 
 #include <algorithm>
-#include <span>
 
 namespace core {
 
@@ -211,7 +210,6 @@ void RenderSystem::endFrame() {
 
 void RenderSystem::buildDrawList() {
     DrawList& list = drawList_;
-    list.instances.swap(lastInstances_);
     list.instances.clear();
 
     const SceneSettings& scene = world_.sceneSettings;
@@ -232,6 +230,7 @@ void RenderSystem::buildDrawList() {
     list.shadow.enabled = false;
     list.shadow.lightViewProjection = Mat4(1.0f);
     list.shadow.batches.clear();
+    list.shadow.redraws.clear();
     reachedCasters_.assign(meshRenderers_.items().size(), 0);
     if (mapsShadows(list)) buildShadowPass(list);
     else drawnShadow_.valid = false;
@@ -321,13 +320,20 @@ bool RenderSystem::mapsShadows(const DrawList& list) const {
 }
 
 // Every opaque caster inside the sun's square, grouped by mesh and winding
-// only: the depth picture needs neither colour nor lamps.
+// only: the depth picture needs neither colour nor lamps, so a caster's
+// instance carries its texels in the colour's place, for the redraws to pick
+// the casters over them.
 void RenderSystem::buildShadowPass(DrawList& list) {
     ShadowPass& shadow = list.shadow;
     shadow.enabled = true;
-    shadow.lightViewProjection = fitSunShadow(*Camera::main(world_), list.sunDirection);
+    DrawnShadow& drawn = drawnShadow_;
+    const ShadowWindow window =
+        fitSunShadow(*Camera::main(world_), list.sunDirection, drawn.valid ? &drawn.window : nullptr);
+    shadow.lightViewProjection = window.lightViewProjection;
     const Frustum sunView = Frustum::fromViewProjection(shadow.lightViewProjection);
     shadowReach_.clear(shadow.lightViewProjection);
+    ShadowCells& cells = shadowCells_[0];
+    cells.clear(window);
     Batcher& batcher = *batcher_;
     const std::vector<MeshRenderer*>& renderers = meshRenderers_.items();
     for (size_t i = 0; i < renderers.size(); ++i) {
@@ -336,47 +342,85 @@ void RenderSystem::buildShadowPass(DrawList& list) {
         const MeshRenderer::Placement placed = r->placement();
         if (!sunView.intersects(placed.box)) continue;
         if (shadowReach_.addCaster(placed.box)) reachedCasters_[i] = 1;
-        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, placed.mirrored,
-                    r->gameObject().transform.localToWorldMatrix(), Vec4(1), 0, Vec4(-1));
+        const ShadowTexels t = texelsUnder(shadow.lightViewProjection, placed.box);
+        const Mat4& model = r->gameObject().transform.localToWorldMatrix();
+        cells.add(t, casterHash(static_cast<uint8_t>(r->mesh), placed.mirrored, model));
+        batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, placed.mirrored, model,
+                    Vec4(float(t.x0), float(t.y0), float(t.x1), float(t.y1)), 0, Vec4(-1));
     }
-    const size_t first = list.instances.size();
-    batcher.flush(Vec3(0), list.instances, shadow.batches);
-    const std::span<const MeshInstance> casters(list.instances.data() + first, list.instances.size() - first);
-    shadow.redraw = shadowChanges(shadow, casters);
-    drawnShadow_.firstCaster = first;
-    drawnShadow_.casterCount = casters.size();
-    if (shadow.redraw.empty()) return;
-    drawnShadow_.valid = true;
-    drawnShadow_.lightViewProjection = shadow.lightViewProjection;
-    drawnShadow_.batches = shadow.batches;
+    cells.sumUp();
+    casters_.clear();
+    casterBatches_.clear();
+    batcher.flush(Vec3(0), casters_, casterBatches_);
+
+    findShadowAreas(window);
+    shadow.pictureX = pictureTexel(window.x, drawn.anchorX);
+    shadow.pictureY = pictureTexel(window.y, drawn.anchorY);
+    // A part of the square that runs over the picture's edge is drawn as
+    // the pieces on either side of it, each with the view that lands it there.
+    const int seamX = kShadowMapSize - shadow.pictureX, seamY = kShadowMapSize - shadow.pictureY;
+    for (const ShadowTexels& a : shadowAreas_)
+        for (const bool right : {false, true})
+            for (const bool top : {false, true}) {
+                const ShadowTexels piece{right ? std::max(a.x0, seamX) : a.x0, top ? std::max(a.y0, seamY) : a.y0,
+                                         right ? a.x1 : std::min(a.x1, seamX), top ? a.y1 : std::min(a.y1, seamY)};
+                if (!piece.empty())
+                    addShadowRedraw(list, piece, shadow.pictureX - (right ? kShadowMapSize : 0),
+                                    shadow.pictureY - (top ? kShadowMapSize : 0));
+            }
+    drawn.valid = true;
+    drawn.window = window;
+    std::swap(shadowCells_[0], shadowCells_[1]);
 }
 
-// The casters come in the same order while nothing is spawned or removed, so
-// under the same sun a changed picture shows as instances that moved: only
-// the texels under where they were and where they are now change.
-ShadowTexels RenderSystem::shadowChanges(const ShadowPass& shadow, std::span<const MeshInstance> casters) const {
-    const DrawnShadow& drawn = drawnShadow_;
-    if (!drawn.valid || drawn.lightViewProjection != shadow.lightViewProjection ||
-        drawn.batches.size() != shadow.batches.size() || drawn.casterCount != casters.size())
-        return ShadowTexels::whole();
-    const MeshInstance* drawnCasters = lastInstances_.data() + drawn.firstCaster;
-    for (size_t b = 0; b < shadow.batches.size(); ++b) {
-        const MeshBatch &was = drawn.batches[b], &is = shadow.batches[b];
-        if (was.mesh != is.mesh || was.mirrored != is.mirrored || was.instanceCount != is.instanceCount)
-            return ShadowTexels::whole();
+// The parts of the square to draw again, across it: all of it when the kept
+// picture cannot stand, else the strips a move uncovered and the cells that changed.
+void RenderSystem::findShadowAreas(const ShadowWindow& window) {
+    DrawnShadow& drawn = drawnShadow_;
+    std::vector<ShadowTexels>& areas = shadowAreas_;
+    areas.clear();
+    const int dx = window.x - drawn.window.x, dy = window.y - drawn.window.y;
+    if (!drawn.valid || drawn.window.sun != window.sun || drawn.window.depth != window.depth ||
+        std::abs(dx) >= kShadowMapSize || std::abs(dy) >= kShadowMapSize) {
+        areas.push_back(ShadowTexels::whole());
+        // A square drawn whole starts at the picture's first texel, so one that
+        // holds still (the menu) never runs over the picture's edge.
+        drawn.anchorX = window.x;
+        drawn.anchorY = window.y;
+        return;
     }
-    ShadowTexels changed;
-    const size_t first = shadow.batches.empty() ? 0 : shadow.batches.front().firstInstance;
-    for (const MeshBatch& batch : shadow.batches) {
-        const MeshData& data = meshData(batch.mesh);
-        const Bounds local = Bounds::fromMinMax(data.boundsMin, data.boundsMax);
-        for (size_t i = batch.firstInstance - first, end = i + batch.instanceCount; i < end; ++i) {
-            if (drawnCasters[i].model == casters[i].model) continue;
-            changed.add(texelsUnder(shadow.lightViewProjection, local.transformed(drawnCasters[i].model)));
-            changed.add(texelsUnder(shadow.lightViewProjection, local.transformed(casters[i].model)));
+    if (dx > 0) areas.push_back({kShadowMapSize - dx, 0, kShadowMapSize, kShadowMapSize});
+    if (dx < 0) areas.push_back({0, 0, -dx, kShadowMapSize});
+    if (dy > 0) areas.push_back({0, kShadowMapSize - dy, kShadowMapSize, kShadowMapSize});
+    if (dy < 0) areas.push_back({0, 0, kShadowMapSize, -dy});
+    shadowCells_[0].changedSince(shadowCells_[1], areas);
+}
+
+// The casters whose texels reach the area, by mesh as they were batched.
+void RenderSystem::addShadowRedraw(DrawList& list, const ShadowTexels& area, int toPictureX, int toPictureY) {
+    ShadowPass& shadow = list.shadow;
+    ShadowRedraw redraw;
+    redraw.texels = {area.x0 + toPictureX, area.y0 + toPictureY, area.x1 + toPictureX, area.y1 + toPictureY};
+    const Vec3 shift(2.0f * toPictureX / kShadowMapSize, 2.0f * toPictureY / kShadowMapSize, 0);
+    redraw.viewProjection = glm::translate(Mat4(1.0f), shift) * shadow.lightViewProjection;
+    redraw.firstBatch = static_cast<uint32_t>(shadow.batches.size());
+    const float x0 = float(area.x0), y0 = float(area.y0), x1 = float(area.x1), y1 = float(area.y1);
+    for (const MeshBatch& batch : casterBatches_) {
+        const auto first = static_cast<uint32_t>(list.instances.size());
+        for (uint32_t i = batch.firstInstance, end = i + batch.instanceCount; i < end; ++i) {
+            const Vec4& t = casters_[i].color;  // the caster's x0, y0, x1, y1
+            if (t.x < x1 && t.y < y1 && t.z > x0 && t.w > y0) list.instances.push_back(casters_[i]);
         }
+        const auto count = static_cast<uint32_t>(list.instances.size()) - first;
+        if (!count) continue;
+        MeshBatch part = batch;
+        part.firstInstance = first;
+        part.instanceCount = count;
+        shadow.batches.push_back(part);
     }
-    return changed;
+    // Cleared even with no caster over it: one may have left.
+    redraw.batchCount = static_cast<uint32_t>(shadow.batches.size()) - redraw.firstBatch;
+    shadow.redraws.push_back(redraw);
 }
 
 // Two flat discs each, a wide faint one around a darker core, so the edge

@@ -11,8 +11,8 @@
 #include "core/render/sprite_batch.hpp"
 #include "core/render/world_sprites.hpp"
 
+#include <array>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace core {
@@ -80,16 +80,27 @@ struct CameraPass {
 // How shadows are drawn; players on slow machines turn them down.
 enum class ShadowQuality : uint8_t { Off, Blob, Mapped };
 
+// A part of the sun's picture drawn again this frame.
+struct ShadowRedraw {
+    ShadowTexels texels;  // in the picture itself (see ShadowPass::pictureX)
+    // The sun's view that lands the square's texels on these ones.
+    Mat4 viewProjection{1.0f};
+    // The casters over them: ShadowPass::batches from firstBatch.
+    uint32_t firstBatch = 0, batchCount = 0;
+};
+
 // The sun's depth picture of the ground around what the main camera looks at,
 // and the batches that draw its casters into it. The picture is kept from
-// frame to frame: it is drawn again only where a caster moved, and all of it
-// when the sun or the camera moved.
+// frame to frame and its square slides over it (see ShadowWindow): drawn
+// again are the strips a moved square uncovers and the texels where a caster
+// moved, came or went; all of it when the sun or the depth range moved.
 struct ShadowPass {
     bool enabled = false;
-    // The part drawn again this frame (every caster, clipped to it); empty
-    // while the kept picture stands.
-    ShadowTexels redraw = ShadowTexels::whole();
+    // Over the square; the picture holds its first texel at pictureX, pictureY
+    // and is read with wrap-around from there.
     Mat4 lightViewProjection{1.0f};
+    int pictureX = 0, pictureY = 0;
+    std::vector<ShadowRedraw> redraws;  // none while the kept picture stands
     std::vector<MeshBatch> batches;
 };
 
@@ -195,7 +206,8 @@ private:
     void chooseLights(const Vec3& eye, CameraPass& pass);
     bool mapsShadows(const DrawList& list) const;
     void buildShadowPass(DrawList& list);
-    ShadowTexels shadowChanges(const ShadowPass& shadow, std::span<const MeshInstance> casters) const;
+    void findShadowAreas(const ShadowWindow& window);
+    void addShadowRedraw(DrawList& list, const ShadowTexels& area, int toPictureX, int toPictureY);
     void addBlobs(std::vector<MeshInstance>& out) const;
     TextureId poolTexture(LightPoolShape shape);
 
@@ -236,19 +248,19 @@ private:
     // By place in the renderer list: this frame's casters that marked the
     // sun's cells, whose shadow reaches themselves at least.
     std::vector<uint8_t> reachedCasters_;
-    // What the kept picture shows; none when there is no picture to keep. Its
-    // casters are last frame's, as a picture kept stands for casters that
-    // held still: they lie in lastInstances_, from firstCaster.
+    // The square the kept picture shows; none when there is none to keep.
     struct DrawnShadow {
         bool valid = false;
-        Mat4 lightViewProjection{1.0f};
-        std::vector<MeshBatch> batches;
-        size_t firstCaster = 0, casterCount = 0;
+        ShadowWindow window;
+        int anchorX = 0, anchorY = 0;  // the ground's texel at the picture's first
     };
     DrawnShadow drawnShadow_;
-    // Last frame's instances, swapped with the draw list's each frame rather
-    // than the casters copied out of them.
-    std::vector<MeshInstance> lastInstances_;
+    // This frame's cells and the kept picture's, swapped each frame.
+    std::array<ShadowCells, 2> shadowCells_;
+    // This frame's casters, by mesh; the redraws take those over them.
+    std::vector<MeshInstance> casters_;
+    std::vector<MeshBatch> casterBatches_;
+    std::vector<ShadowTexels> shadowAreas_;
 };
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace core {
@@ -15,12 +16,17 @@ namespace {
 constexpr float kAhead = 13;        // metres from the camera to the square's centre
 constexpr float kBelowCamera = 4;   // the ground under a chase camera
 constexpr float kHalfSide = 20;     // metres; a 768 picture gives 5 cm texels
-constexpr float kDepth = 120;       // along the sun, casters behind and in front
+// Along the sun: the ground needs 60 m behind and in front of the square's
+// middle; the range keeps its place until the middle has moved this far.
+constexpr float kDepthSlack = 40;
+constexpr float kHalfDepth = 60 + kDepthSlack;
 constexpr float kWeakestSun = 0.35f;
+
+int floorDivide(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
 }  // namespace
 
-Mat4 fitSunShadow(const Camera& camera, const Vec3& sunDirection) {
+ShadowWindow fitSunShadow(const Camera& camera, const Vec3& sunDirection, const ShadowWindow* kept) {
     const Transform& t = camera.transform();
     Vec3 ahead = t.forward();
     ahead.y = 0;
@@ -28,33 +34,24 @@ Mat4 fitSunShadow(const Camera& camera, const Vec3& sunDirection) {
     Vec3 focus = t.position() + ahead * kAhead;
     focus.y -= kBelowCamera;
 
-    const Vec3 along = glm::normalize(sunDirection);
-    const Vec3 up = std::abs(along.y) > 0.99f ? kForward : kUp;
-    const Mat4 view = glm::lookAtLH(focus - along * (kDepth * 0.5f), focus, up);
-    const Mat4 projection = glm::orthoLH_NO(-kHalfSide, kHalfSide, -kHalfSide, kHalfSide, 0.0f, kDepth);
-    Mat4 viewProjection = projection * view;
-
-    // Moves the picture by less than a texel so the world's origin lands on a texel corner.
-    const float texelsPerUnit = kShadowMapSize * 0.5f;
-    const Vec4 origin = viewProjection * Vec4(0, 0, 0, 1);
-    const Vec2 texels = Vec2(origin) * texelsPerUnit;
-    const Vec2 shift = (glm::round(texels) - texels) / texelsPerUnit;
-    return glm::translate(Mat4(1.0f), Vec3(shift, 0)) * viewProjection;
+    ShadowWindow window;
+    window.sun = glm::normalize(sunDirection);
+    const Vec3 up = std::abs(window.sun.y) > 0.99f ? kForward : kUp;
+    const Mat4 turn = glm::lookAtLH(Vec3(0), window.sun, up);
+    const Vec3 seen(turn * Vec4(focus, 1));
+    constexpr float kTexel = 2 * kHalfSide / kShadowMapSize;
+    window.x = static_cast<int>(std::floor(seen.x / kTexel)) - kShadowMapSize / 2;
+    window.y = static_cast<int>(std::floor(seen.y / kTexel)) - kShadowMapSize / 2;
+    const bool keep = kept && kept->sun == window.sun && std::abs(seen.z - kept->depth) <= kDepthSlack;
+    window.depth = keep ? kept->depth : seen.z;
+    const Vec3 corner(static_cast<float>(window.x) * kTexel, static_cast<float>(window.y) * kTexel, window.depth);
+    const float side = 2 * kHalfSide;
+    const Mat4 projection = glm::orthoLH_NO(0.0f, side, 0.0f, side, -kHalfDepth, kHalfDepth);
+    window.lightViewProjection = projection * glm::translate(Mat4(1.0f), -corner) * turn;
+    return window;
 }
 
 bool sunCastsShadows(const Vec3& sunColor) { return glm::dot(sunColor, Vec3(0.3f, 0.59f, 0.11f)) >= kWeakestSun; }
-
-void ShadowTexels::add(const ShadowTexels& other) {
-    if (other.empty()) return;
-    if (empty()) {
-        *this = other;
-        return;
-    }
-    x0 = std::min(x0, other.x0);
-    y0 = std::min(y0, other.y0);
-    x1 = std::max(x1, other.x1);
-    y1 = std::max(y1, other.y1);
-}
 
 ShadowTexels texelsUnder(const Mat4& lightViewProjection, const Bounds& box) {
     const Bounds seen = box.transformed(lightViewProjection);
@@ -66,6 +63,73 @@ ShadowTexels texelsUnder(const Mat4& lightViewProjection, const Bounds& box) {
     if (hi.x < -1 || lo.x > 1 || hi.y < -1 || lo.y > 1 || hi.z < -1 || lo.z > 1) return {};
     return {std::max(texel(lo.x) - 1, 0), std::max(texel(lo.y) - 1, 0), std::min(texel(hi.x) + 2, kShadowMapSize),
             std::min(texel(hi.y) + 2, kShadowMapSize)};
+}
+
+void ShadowCells::clear(const ShadowWindow& window) {
+    windowX_ = window.x;
+    windowY_ = window.y;
+    cellX_ = floorDivide(window.x, kCellTexels);
+    cellY_ = floorDivide(window.y, kCellTexels);
+    cells_.fill(0);
+}
+
+void ShadowCells::add(const ShadowTexels& texels, uint64_t casterHash) {
+    if (texels.empty()) return;
+    const int x0 = floorDivide(windowX_ + texels.x0, kCellTexels) - cellX_;
+    const int y0 = floorDivide(windowY_ + texels.y0, kCellTexels) - cellY_;
+    const int x1 = floorDivide(windowX_ + texels.x1 - 1, kCellTexels) - cellX_ + 1;
+    const int y1 = floorDivide(windowY_ + texels.y1 - 1, kCellTexels) - cellY_ + 1;
+    at(x0, y0) += casterHash;
+    at(x1, y0) -= casterHash;
+    at(x0, y1) -= casterHash;
+    at(x1, y1) += casterHash;
+}
+
+void ShadowCells::sumUp() {
+    for (int y = 0; y < kSpan; ++y)
+        for (int x = 0; x < kSpan; ++x)
+            at(x, y) += (x ? at(x - 1, y) : 0) + (y ? at(x, y - 1) : 0) - (x && y ? at(x - 1, y - 1) : 0);
+}
+
+// Runs of changed cells along each row, joined with the run just below when
+// they span the same cells.
+void ShadowCells::changedSince(const ShadowCells& last, std::vector<ShadowTexels>& out) const {
+    const size_t first = out.size();
+    const auto texelsOf = [this](int cx0, int cy0, int cx1, int cy1) {
+        const auto clampX = [](int t) { return std::clamp(t, 0, kShadowMapSize); };
+        return ShadowTexels{clampX((cellX_ + cx0) * kCellTexels - windowX_), clampX((cellY_ + cy0) * kCellTexels - windowY_),
+                            clampX((cellX_ + cx1) * kCellTexels - windowX_), clampX((cellY_ + cy1) * kCellTexels - windowY_)};
+    };
+    const int dx = cellX_ - last.cellX_, dy = cellY_ - last.cellY_;
+    for (int y = 0; y < kSpan; ++y) {
+        const int ly = y + dy;
+        if (ly < 0 || ly >= kSpan) continue;
+        for (int x = 0; x < kSpan;) {
+            const auto changed = [&](int cx) {
+                const int lx = cx + dx;
+                return lx >= 0 && lx < kSpan && at(cx, y) != last.at(lx, ly);
+            };
+            if (!changed(x)) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < kSpan && changed(end)) ++end;
+            const ShadowTexels run = texelsOf(x, y, end, y + 1);
+            auto below = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                      [&run](const ShadowTexels& r) { return r.x0 == run.x0 && r.x1 == run.x1 && r.y1 == run.y0; });
+            if (below != out.end()) below->y1 = run.y1;
+            else out.push_back(run);
+            x = end;
+        }
+    }
+}
+
+uint64_t casterHash(uint8_t mesh, bool mirrored, const Mat4& model) {
+    uint64_t h = 0xcbf29ce484222325u ^ (uint64_t{mesh} << 1 | uint64_t{mirrored});
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r) h = (h ^ std::bit_cast<uint32_t>(model[c][r])) * 0x100000001b3u;
+    return h;
 }
 
 void ShadowReach::clear(const Mat4& lightViewProjection) {

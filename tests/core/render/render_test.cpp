@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -273,10 +277,61 @@ protected:
         renderer().shadowQuality = core::ShadowQuality::Mapped;
         addCamera("Camera", {0, 4, -8})->gameObject().setTag("MainCamera");
     }
+    // A caster over the picture's seams is drawn once in each piece; told apart by where it stands.
     int casters() {
-        int n = 0;
-        for (const core::MeshBatch& b : renderer().drawList().shadow.batches) n += static_cast<int>(b.instanceCount);
-        return n;
+        const core::DrawList& list = renderer().drawList();
+        std::set<std::tuple<float, float, float>> at;
+        for (const core::MeshBatch& b : list.shadow.batches)
+            for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i)
+                at.insert({list.instances[i].model[3].x, list.instances[i].model[3].y, list.instances[i].model[3].z});
+        return static_cast<int>(at.size());
+    }
+    // The square's texels that this frame draws again, from the redraws'
+    // texels in the picture, which the square reads from pictureX, pictureY.
+    struct Redrawn {
+        std::vector<bool> picture = std::vector<bool>(size_t(core::kShadowMapSize) * core::kShadowMapSize);
+        int pictureX = 0, pictureY = 0;
+        int count = 0;
+
+        bool at(int x, int y) const {
+            constexpr int n = core::kShadowMapSize;
+            return picture[size_t((y + pictureY) % n * n + (x + pictureX) % n)];
+        }
+        bool covers(const core::ShadowTexels& area) const {
+            for (int y = area.y0; y < area.y1; ++y)
+                for (int x = area.x0; x < area.x1; ++x)
+                    if (!at(x, y)) return false;
+            return true;
+        }
+        bool overlaps(const core::ShadowTexels& area) const {
+            for (int y = area.y0; y < area.y1; ++y)
+                for (int x = area.x0; x < area.x1; ++x)
+                    if (at(x, y)) return true;
+            return false;
+        }
+    };
+    Redrawn redrawn() {
+        world->step();
+        const core::ShadowPass& shadow = renderer().drawList().shadow;
+        Redrawn r;
+        r.pictureX = shadow.pictureX;
+        r.pictureY = shadow.pictureY;
+        for (const core::ShadowRedraw& redraw : shadow.redraws) {
+            const core::ShadowTexels& t = redraw.texels;
+            const bool inside = t.x0 >= 0 && t.y0 >= 0 && t.x1 <= core::kShadowMapSize && t.y1 <= core::kShadowMapSize;
+            EXPECT_TRUE(inside) << "the picture's own texels";
+            if (!inside) continue;
+            for (int y = redraw.texels.y0; y < redraw.texels.y1; ++y)
+                for (int x = redraw.texels.x0; x < redraw.texels.x1; ++x) {
+                    auto texel = r.picture[size_t(y * core::kShadowMapSize + x)];
+                    r.count += !texel;
+                    texel = true;
+                }
+        }
+        return r;
+    }
+    core::ShadowTexels texels(const core::MeshRenderer* r) {
+        return core::texelsUnder(renderer().drawList().shadow.lightViewProjection, r->bounds());
     }
     int blobDiscs() {
         int n = 0;
@@ -305,9 +360,14 @@ TEST_F(ShadowTest, TheSunsPassListsTheSolidCastersNearTheCamera) {
     const core::ShadowPass& shadow = renderer().drawList().shadow;
     EXPECT_TRUE(shadow.enabled);
     EXPECT_EQ(casters(), 2);
-    EXPECT_EQ(shadow.batches.size(), 2u) << "one batch per mesh";
+    for (const core::ShadowRedraw& redraw : shadow.redraws) {
+        std::set<core::MeshKind> meshes;
+        for (uint32_t b = redraw.firstBatch; b < redraw.firstBatch + redraw.batchCount; ++b)
+            EXPECT_TRUE(meshes.insert(shadow.batches[b].mesh).second) << "one batch per mesh";
+    }
     const int cameraBatches = static_cast<int>(renderer().drawList().passes.at(0).batches.size());
-    EXPECT_EQ(renderer().stats().meshDrawCalls, cameraBatches + 2) << "the shadow batches count as draws";
+    EXPECT_EQ(renderer().stats().meshDrawCalls, cameraBatches + static_cast<int>(shadow.batches.size()))
+        << "the shadow batches count as draws";
 }
 
 // Along a sun straight overhead a shadow falls only under its caster: what
@@ -339,52 +399,100 @@ TEST_F(ShadowTest, OnlyWhatACastersShadowCanReachReadsTheSunsPicture) {
 }
 
 // The picture is kept while nothing in it moves (a still menu costs no depth
-// pass). A caster that moves or turns under a still sun and camera draws again
-// only the texels it left and the ones it covers now, so the still casters
-// elsewhere are not drawn again; a new caster or a moving camera draws it all.
+// pass). A caster that moves, turns, comes or goes draws again only the texels
+// it left and the ones it covers now, so the still casters elsewhere are not
+// drawn again; a new sun, or a picture not kept, draws it all.
 TEST_F(ShadowTest, TheSunsPictureIsDrawnAgainOnlyWhereItWouldChange) {
     core::MeshRenderer* mover = addMesh(core::MeshKind::Cube, {0, 0, 10});
     core::MeshRenderer* still = addMesh(core::MeshKind::Cube, {-8, 0, 16});
-    const auto redrawn = [&] {
-        world->step();
-        return renderer().drawList().shadow.redraw;
-    };
-    const auto texels = [&](const core::MeshRenderer* r) {
-        return core::texelsUnder(renderer().drawList().shadow.lightViewProjection, r->bounds());
-    };
-    const auto covers = [](const core::ShadowTexels& area, const core::ShadowTexels& part) {
-        return area.x0 <= part.x0 && area.y0 <= part.y0 && area.x1 >= part.x1 && area.y1 >= part.y1;
-    };
-    const auto overlaps = [](const core::ShadowTexels& a, const core::ShadowTexels& b) {
-        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-    };
-    const core::ShadowTexels whole = core::ShadowTexels::whole();
-    EXPECT_EQ(redrawn(), whole) << "the first frame has no picture";
-    EXPECT_TRUE(redrawn().empty());
-    ASSERT_FALSE(overlaps(texels(mover), texels(still)));
+    constexpr int kWhole = core::kShadowMapSize * core::kShadowMapSize;
+    EXPECT_EQ(redrawn().count, kWhole) << "the first frame has no picture";
+    EXPECT_EQ(redrawn().count, 0);
+    const core::ShadowTexels a = texels(mover), b = texels(still);
+    ASSERT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0);
 
     const core::ShadowTexels left = texels(mover);
     mover->transform().setPosition({0.5f, 0, 10});
-    core::ShadowTexels area = redrawn();
-    EXPECT_TRUE(covers(area, left) && covers(area, texels(mover))) << "where it was and where it is";
-    EXPECT_FALSE(overlaps(area, texels(still))) << "the still caster stays as drawn";
-    EXPECT_TRUE(redrawn().empty());
+    Redrawn area = redrawn();
+    EXPECT_TRUE(area.covers(left) && area.covers(texels(mover))) << "where it was and where it is";
+    EXPECT_FALSE(area.overlaps(texels(still))) << "the still caster stays as drawn";
+    EXPECT_EQ(redrawn().count, 0);
 
     mover->transform().setRotation(core::euler({0, 30, 0}));
     area = redrawn();
-    EXPECT_FALSE(area.empty()) << "a turning caster (the garage's turntable)";
-    EXPECT_FALSE(overlaps(area, texels(still)));
+    EXPECT_GT(area.count, 0) << "a turning caster (the garage's turntable)";
+    EXPECT_FALSE(area.overlaps(texels(still)));
 
-    addMesh(core::MeshKind::Sphere, {2, 0, 12});
-    EXPECT_EQ(redrawn(), whole) << "a caster joined";
-    EXPECT_TRUE(redrawn().empty());
-    core::Camera::main(*world)->transform().setPosition({0, 4, -6});
-    EXPECT_EQ(redrawn(), whole) << "the square follows the camera";
-    EXPECT_TRUE(redrawn().empty());
+    core::MeshRenderer* joined = addMesh(core::MeshKind::Sphere, {2, 0, 12});
+    area = redrawn();
+    EXPECT_TRUE(area.covers(texels(joined))) << "a caster joined";
+    EXPECT_FALSE(area.overlaps(texels(still)));
+    const core::ShadowTexels gone = texels(joined);
+    joined->gameObject().SetActive(false);
+    area = redrawn();
+    EXPECT_TRUE(area.covers(gone)) << "a caster left";
+    EXPECT_FALSE(area.overlaps(texels(still)));
+
+    world->sceneSettings.sunEuler += core::Vec3(5, 0, 0);
+    EXPECT_EQ(redrawn().count, kWhole) << "a new sun";
+    EXPECT_EQ(redrawn().count, 0);
     renderer().shadowQuality = core::ShadowQuality::Blob;
     world->step();
     renderer().shadowQuality = core::ShadowQuality::Mapped;
-    EXPECT_EQ(redrawn(), whole) << "a picture not kept through frames without one";
+    EXPECT_EQ(redrawn().count, kWhole) << "a picture not kept through frames without one";
+}
+
+// Under a sun straight overhead the square follows the camera along the
+// ground's x and z. A moved square draws only the strips it uncovered, each
+// part of a strip where the picture holds it, over the picture's seam too;
+// what it still covers stays as drawn. Too far a move draws it all.
+TEST_F(ShadowTest, AMovedSquareDrawsOnlyTheStripsItUncovered) {
+    world->sceneSettings.sunEuler = {90, 0, 0};
+    core::MeshRenderer* still = addMesh(core::MeshKind::Cube, {-4, 0, 14});
+    core::Transform& camera = core::Camera::main(*world)->transform();
+    redrawn();
+    ASSERT_EQ(redrawn().count, 0);
+    constexpr float kTexel = 40.0f / core::kShadowMapSize;
+    constexpr int n = core::kShadowMapSize;
+
+    // The strip a move uncovers, across the moved square, read off where the
+    // square now starts in the picture.
+    const auto moveBy = [&](float x, float z) {
+        const int pictureX = renderer().drawList().shadow.pictureX, pictureY = renderer().drawList().shadow.pictureY;
+        camera.setPosition(camera.position() + core::Vec3(x, 0, z));
+        const Redrawn area = redrawn();
+        const int dx = (area.pictureX - pictureX + n + n / 2) % n - n / 2;
+        const int dy = (area.pictureY - pictureY + n + n / 2) % n - n / 2;
+        EXPECT_TRUE(dx == 0 || dy == 0);
+        const core::ShadowTexels strip = dx > 0   ? core::ShadowTexels{n - dx, 0, n, n}
+                                         : dx < 0 ? core::ShadowTexels{0, 0, -dx, n}
+                                         : dy > 0 ? core::ShadowTexels{0, n - dy, n, n}
+                                                  : core::ShadowTexels{0, 0, n, -dy};
+        EXPECT_FALSE(strip.empty());
+        EXPECT_TRUE(area.covers(strip));
+        EXPECT_EQ(area.count, (strip.x1 - strip.x0) * (strip.y1 - strip.y0)) << "and nothing else";
+        EXPECT_FALSE(area.overlaps(texels(still)));
+        EXPECT_EQ(redrawn().count, 0) << "then it stands";
+    };
+    struct Case {
+        const char* what;
+        float x, z;  // texels
+    };
+    for (const Case& c : {Case{"one side", 5.5f, 0}, Case{"the other", -9.5f, 0}, Case{"along the road", 0, 20.5f},
+                          Case{"back", 0, -3.5f}}) {
+        SCOPED_TRACE(c.what);
+        moveBy(c.x * kTexel, c.z * kTexel);
+    }
+    // Over the seam, one way or the other, whichever is nearer.
+    const int pictureX = renderer().drawList().shadow.pictureX;
+    const float over = pictureX + 5 < n ? -(pictureX + 5.5f) : n - pictureX + 5.5f;
+    {
+        SCOPED_TRACE("over the picture's seam");
+        moveBy(over * kTexel, 0);
+    }
+
+    camera.setPosition(camera.position() + core::Vec3(45, 0, 0));
+    EXPECT_EQ(redrawn().count, n * n) << "a square moved past itself";
 }
 
 // Mapped shadows need a sun that shows; at night, or turned down, moving
@@ -867,6 +975,62 @@ TEST(WindowRender, LitProgramsAreLinkedWhenFirstNeededAndFollowTheCamera) {
                                          std::pair{core::Vec3{0, 0, 6}, world.sceneSettings.skyColor}})
             if (std::string wrong = colourAt(frame, camera->worldToScreenPoint(at), colour); !wrong.empty())
                 return "after the camera moved: " + wrong;
+        return {};
+    });
+}
+
+// A program read back from the cache draws as the linked one did and is not
+// linked again; one the driver refuses (damaged) is linked and kept anew.
+TEST(WindowRender, KeptProgramsDrawAsLinkedOnesAndRefusedOnesAreLinkedAgain) {
+    testing_support::inChildWithWindow([](core::Window& window) -> std::string {
+        char pattern[] = "/tmp/dm-kept-XXXXXX";
+        if (!mkdtemp(pattern)) return "no temporary folder";
+        setenv("XDG_CACHE_HOME", pattern, 1);
+        const std::filesystem::path folder = std::filesystem::path(pattern) / "dead-mile" / "programs";
+        auto drawCube = [&window]() -> std::string {
+            testing_support::TestWorld world;
+            auto& renderer = world->system<core::RenderSystem>();
+            if (!renderer.attachWindow(window)) return "no GL renderer";
+            world->sceneSettings.ambientColor = {1, 1, 1, 1};
+            world->sceneSettings.sunIntensity = 0;
+            core::Camera* camera = world->createObject("Camera")->AddComponent<core::Camera>();
+            core::GameObject* cube = world->createObject("Cube");
+            cube->transform.setPosition({0, 0, 6});
+            auto* r = cube->AddComponent<core::MeshRenderer>();
+            r->mesh = core::MeshKind::Cube;
+            r->color = {0.8f, 0.2f, 0.1f, 1};
+            world->step();
+            core::Picture frame;
+            if (!renderer.capture(frame)) return "nothing captured";
+            return colourAt(frame, camera->worldToScreenPoint({0, 0, 6}), r->color);
+        };
+        // Each kept file's bytes and inode: the cache writes a new file and renames it into place.
+        auto kept = [&folder] {
+            std::map<std::string, std::pair<std::string, ino_t>> files;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+                struct stat info {};
+                stat(entry.path().c_str(), &info);
+                std::ifstream in(entry.path(), std::ios::binary);
+                files[entry.path()] = {{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, info.st_ino};
+            }
+            return files;
+        };
+        if (std::string wrong = drawCube(); !wrong.empty()) return "linked: " + wrong;
+        const auto linked = kept();
+        if (linked.size() < 2) return fmt::format("{} programs kept", linked.size());
+        if (std::string wrong = drawCube(); !wrong.empty()) return "read back: " + wrong;
+        if (kept() != linked) return "good kept programs were linked again";
+        for (const auto& [path, file] : linked) {
+            std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+            out.seekp(-1, std::ios::end);
+            out.put(static_cast<char>(file.first.back() ^ 0x5a));
+        }
+        const auto damaged = kept();
+        if (std::string wrong = drawCube(); !wrong.empty()) return "after the damage: " + wrong;
+        for (const auto& [path, file] : kept())
+            if (file.second == damaged.at(path).second) return "a refused program was not kept anew: " + path;
+        std::filesystem::remove_all(pattern);
         return {};
     });
 }
