@@ -70,7 +70,7 @@ void ShadowCells::clear(const ShadowWindow& window) {
     windowY_ = window.y;
     cellX_ = floorDivide(window.x, kCellTexels);
     cellY_ = floorDivide(window.y, kCellTexels);
-    cells_.fill(0);
+    std::fill(cells_.begin(), cells_.end(), 0);
 }
 
 void ShadowCells::add(const ShadowTexels& texels, uint64_t casterHash) {

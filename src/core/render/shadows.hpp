@@ -83,7 +83,9 @@ private:
     int cellX_ = 0, cellY_ = 0;      // the first cell on the ground's grid
     int windowX_ = 0, windowY_ = 0;  // the square's first texel
     // Added at a rectangle's corners, then summed: a caster costs four additions.
-    std::array<uint64_t, (kSpan + 1) * (kSpan + 1)> cells_{};
+    // On the heap, so the frame's swap of this and the kept picture's moves
+    // a pointer, not 9 KB three times.
+    std::vector<uint64_t> cells_ = std::vector<uint64_t>((kSpan + 1) * (kSpan + 1));
 };
 
 // Mesh, winding and where a caster stands: what its depth picture depends on.
