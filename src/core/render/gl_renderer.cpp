@@ -289,10 +289,17 @@ unsigned GlRenderer::link(const char* defines, const char* vertexSource, const c
     if (!programs_.keeps()) return linkSources(defines, vertexSource, fragmentSource, false, error);
     std::string key = driver_ + defines;
     for (const char* source : {vertexSource, fragmentSource}) key.append(source).push_back('\0');
-    if (auto kept = programs_.find(key))
-        if (GLuint program = programFrom(*kept)) return program;
+    int empty = -1;
+    for (int place = 0; place < ProgramCache::kPlaces; ++place) {
+        if (auto kept = programs_.find(key, place)) {
+            if (GLuint program = programFrom(*kept)) return program;
+        } else if (empty < 0) {
+            empty = place;
+        }
+    }
+    // Every place refused: this driver's binary takes the first.
     GLuint program = linkSources(defines, vertexSource, fragmentSource, true, error);
-    if (program) programs_.keep(key, binaryOf(program));
+    if (program) programs_.keep(key, std::max(empty, 0), binaryOf(program));
     return program;
 }
 
