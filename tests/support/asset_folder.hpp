@@ -2,17 +2,25 @@
 // A throwaway asset folder (build list, scenes, templates) removed with the fixture.
 #include "core/objects/world.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 
 namespace testing_support {
 
 struct AssetFolder {
     explicit AssetFolder(const std::string& buildList = R"({"scenes": []})") {
-        root = std::filesystem::temp_directory_path() /
-               ("dm-assets-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        // A fresh folder each time: a name from the pid alone can meet what a
+        // killed run of an earlier test with the same pid left behind.
+        std::string name = (std::filesystem::temp_directory_path() / "dm-assets-XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            throw std::filesystem::filesystem_error("mkdtemp", name, std::error_code(errno, std::generic_category()));
+        root = name;
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "prefabs");
         write("build.json", buildList);
@@ -33,7 +41,6 @@ struct AssetFolder {
     }
 
     std::filesystem::path root;
-    inline static int counter = 0;
 };
 
 }  // namespace testing_support
