@@ -19,7 +19,8 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Bounded waits for another process; none of them times the game.
+# Bounded waits for another process; none of them times the game. They are
+# generous, as a loaded machine starts the window manager slowly.
 wait_for() {  # tries, command...
   local tries=$1; shift
   for ((i = 0; i < tries; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
@@ -89,8 +90,8 @@ EOF
     source '$work/functions.sh'
     openbox --config-file '$work/rc.xml' >/dev/null 2>&1 &
     wm=\$!
-    wait_for 100 xprop -root _NET_SUPPORTING_WM_CHECK || fail 'openbox did not start'
-    wait_for 100 bash -c 'xprop -root _NET_WORKAREA | grep -q ='
+    wait_for 300 xprop -root _NET_SUPPORTING_WM_CHECK || fail 'openbox did not start'
+    wait_for 300 bash -c 'xprop -root _NET_WORKAREA | grep -q =' || fail 'openbox set no work area'
     $scenario
     kill \$wm
     exit \$failures"
@@ -119,10 +120,10 @@ fullscreen_round_trip() {
   start_game --store "$store" --seconds 120
   before=$(settled "$w")
   xdotool key --window "$w" F11
-  wait_for 100 fullscreen_is "$w" yes || fail "F11 did not go fullscreen"
+  wait_for 300 fullscreen_is "$w" yes || fail "F11 did not go fullscreen"
   settled "$w" >/dev/null
   xdotool key --window "$w" F11
-  wait_for 100 fullscreen_is "$w" no || fail "F11 again did not leave fullscreen"
+  wait_for 300 fullscreen_is "$w" no || fail "F11 again did not leave fullscreen"
   after=$(settled "$w")
   [ "$after" = "$before" ] || fail "before fullscreen $before, after $after"
   inside "$after" "$area" || fail "after fullscreen $after is not inside the usable area $area"
@@ -132,10 +133,10 @@ fullscreen_round_trip() {
   start_game --store :memory: --window-size 500x700 --seconds 120 --capture "$work/after.png"
   settled "$w" >/dev/null
   xdotool key --window "$w" F11
-  wait_for 100 fullscreen_is "$w" yes
+  wait_for 300 fullscreen_is "$w" yes
   settled "$w" >/dev/null
   xdotool key --window "$w" F11
-  wait_for 100 fullscreen_is "$w" no
+  wait_for 300 fullscreen_is "$w" no
   after=$(settled "$w")
   close_game
   picture=$(png_size "$work/after.png")
