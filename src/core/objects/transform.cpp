@@ -37,12 +37,16 @@ Mat4 poseMatrix(const Vec3& position, const Quat& rotation, const Vec3& scale) {
     return {Vec4(r[0] * scale.x, 0), Vec4(r[1] * scale.y, 0), Vec4(r[2] * scale.z, 0), Vec4(position, 1)};
 }
 
-// parent * child for poses (last row 0 0 0 1), the sums in glm's order.
+// parent * child for poses (last row 0 0 0 1), the sums in glm's order,
+// four lanes at a time: each lane's sums are the ones glm would make.
 Mat4 posesProduct(const Mat4& parent, const Mat4& child) {
-    const Vec3 x(parent[0]), y(parent[1]), z(parent[2]);
+    using Lanes = float __attribute__((vector_size(16)));
+    const auto lanes = [](const Vec4& v) { return Lanes{v.x, v.y, v.z, v.w}; };
+    const Lanes x = lanes(parent[0]), y = lanes(parent[1]), z = lanes(parent[2]);
     const auto apply = [&](const Vec4& c) { return (x * c.x + y * c.y) + z * c.z; };
-    return {Vec4(apply(child[0]), 0), Vec4(apply(child[1]), 0), Vec4(apply(child[2]), 0),
-            Vec4(apply(child[3]) + Vec3(parent[3]), 1)};
+    const auto column = [](const Lanes& v, float w) { return Vec4(v[0], v[1], v[2], w); };
+    return {column(apply(child[0]), 0), column(apply(child[1]), 0), column(apply(child[2]), 0),
+            column(apply(child[3]) + lanes(parent[3]), 1)};
 }
 
 }  // namespace

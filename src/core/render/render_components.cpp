@@ -70,10 +70,26 @@ void Light::OnDisable() { world().system<RenderSystem>().remove(*this); }
 
 // ---- MeshRenderer -----------------------------------------------------------
 
+namespace {
+
+// Each mesh's own box, read by every refresh of a moving renderer's.
+const Bounds& meshBox(MeshKind mesh) {
+    static const std::array<Bounds, kMeshKindCount> boxes = [] {
+        std::array<Bounds, kMeshKindCount> out;
+        for (size_t k = 0; k < kMeshKindCount; ++k) {
+            const MeshData& data = meshData(static_cast<MeshKind>(k));
+            out[k] = Bounds::fromMinMax(data.boundsMin, data.boundsMax);
+        }
+        return out;
+    }();
+    return boxes[static_cast<size_t>(mesh)];
+}
+
+}  // namespace
+
 void MeshRenderer::refreshBounds(const Transform& t) const {
-    const MeshData& data = meshData(mesh);
     const Mat4& world = t.localToWorldMatrix();
-    cachedBounds_ = Bounds::fromMinMax(data.boundsMin, data.boundsMax).transformed(world);
+    cachedBounds_ = meshBox(mesh).transformed(world);
     cachedMirrored_ = mirrors(mesh, world);
     cachedStamp_ = t.changeStamp();
     cachedMesh_ = mesh;

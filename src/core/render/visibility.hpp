@@ -24,15 +24,18 @@ struct Bounds {
     static Bounds fromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
     // The box around this local box after `m` (rotation and scale included):
     // m * (center, 1), and each axis the absolute sum of the turned half
-    // sizes, summed in glm's order; inline, as the passes ask it per renderer.
+    // sizes, summed in glm's order, the three axes a lane each; inline, as
+    // the passes ask it per renderer.
     Bounds transformed(const Mat4& m) const {
-        Bounds out;
-        for (int i = 0; i < 3; ++i) {
-            out.center[i] = (m[0][i] * center.x + m[1][i] * center.y) + (m[2][i] * center.z + m[3][i]);
-            out.extents[i] =
-                (std::abs(m[0][i] * extents.x) + std::abs(m[1][i] * extents.y)) + std::abs(m[2][i] * extents.z);
-        }
-        return out;
+        using Lanes = float __attribute__((vector_size(16)));
+        using Bits = uint32_t __attribute__((vector_size(16)));
+        const auto column = [&](int c) { return Lanes{m[c][0], m[c][1], m[c][2], 0}; };
+        // Clears the sign bits: std::abs, lane by lane, zeros included.
+        const auto magnitude = [](Lanes v) { return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(v) & 0x7fffffffu); };
+        const Lanes x = column(0), y = column(1), z = column(2);
+        const Lanes c = (x * center.x + y * center.y) + (z * center.z + column(3));
+        const Lanes e = (magnitude(x * extents.x) + magnitude(y * extents.y)) + magnitude(z * extents.z);
+        return {Vec3(c[0], c[1], c[2]), Vec3(e[0], e[1], e[2])};
     }
     void encapsulate(const Bounds& other);
 };
