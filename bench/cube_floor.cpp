@@ -3,11 +3,14 @@
 // the same SDL window and GL 3.3 core path, with nothing of the game's own.
 // What a frame of it costs is what the machine charges for a plain 3D frame.
 //
-//     bench_cube_floor [--seconds S] [--window-size WxH] [--capture FILE.png]
+//     bench_cube_floor [--seconds S] [--frames N] [--window-size WxH] [--capture FILE.png] [--launch-times]
 //
 // Prints one JSON line shaped like the game's --bench line; the capture shows
-// what was drawn, to check the floor draws what it claims.
+// what was drawn, to check the floor draws what it claims. --launch-times
+// first prints the line the game's --launch-times prints, so scripts/launch-times
+// reads the floor's launch to its first frame as it reads the game's.
 #include "app/frame_stats.hpp"
+#include "app/launch_clock.hpp"
 #include "core/net/image.hpp"
 #include "core/platform/log.hpp"
 #include "core/platform/window.hpp"
@@ -95,19 +98,28 @@ unsigned linkProgram() {
 
 struct Options {
     double seconds = 20;
+    int frames = 0;  // 0: as many as the seconds allow
     int width = 576, height = 1024;
     std::string capture;
+    bool launchTimes = false;
 };
 
 bool parse(int argc, char** argv, Options& out) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--seconds")) out.seconds = std::atof(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--window-size")) {
-            if (std::sscanf(argv[i + 1], "%dx%d", &out.width, &out.height) != 2) return false;
-        } else if (!std::strcmp(argv[i], "--capture")) out.capture = argv[i + 1];
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--launch-times")) {
+            out.launchTimes = true;
+            continue;
+        }
+        if (i + 1 == argc) return false;
+        const char* value = argv[++i];
+        if (!std::strcmp(argv[i - 1], "--seconds")) out.seconds = std::atof(value);
+        else if (!std::strcmp(argv[i - 1], "--frames")) out.frames = std::atoi(value);
+        else if (!std::strcmp(argv[i - 1], "--window-size")) {
+            if (std::sscanf(value, "%dx%d", &out.width, &out.height) != 2) return false;
+        } else if (!std::strcmp(argv[i - 1], "--capture")) out.capture = value;
         else return false;
     }
-    return argc % 2 == 1 && out.seconds > 0 && out.width > 0 && out.height > 0;
+    return out.seconds > 0 && out.frames >= 0 && out.width > 0 && out.height > 0;
 }
 
 // The block turns as a whole and each cube on its own, so every frame uploads
@@ -139,9 +151,11 @@ void capture(core::Vec2 size, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::LaunchClock launch;
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: bench_cube_floor [--seconds S] [--window-size WxH] [--capture FILE.png]\n");
+        std::fprintf(stderr, "usage: bench_cube_floor [--seconds S] [--frames N] [--window-size WxH] "
+                             "[--capture FILE.png] [--launch-times]\n");
         return 2;
     }
     core::Log log;
@@ -156,6 +170,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_cube_floor: %s\n", error.c_str());
         return 1;
     }
+    launch.mark("window");
     const unsigned program = linkProgram();
     if (!program) {
         std::fprintf(stderr, "bench_cube_floor: the shaders do not link\n");
@@ -206,7 +221,7 @@ int main(int argc, char** argv) {
     for (;;) {
         const auto frameStart = std::chrono::steady_clock::now();
         const double elapsed = std::chrono::duration<double>(frameStart - start).count();
-        if (elapsed >= options.seconds) break;
+        if (elapsed >= options.seconds || (options.frames && stats.frames() >= size_t(options.frames))) break;
         SDL_Event event;
         while (SDL_PollEvent(&event)) window->handleEvent(event);
         const core::Vec2 size = window->size();
@@ -231,6 +246,10 @@ int main(int argc, char** argv) {
             options.capture.clear();
         }
         window->swap();
+        if (options.launchTimes && stats.frames() == 0) {
+            launch.mark("first_frame");
+            fmt::print("{}\n", launch.json().dump());
+        }
         stats.addFrame(std::chrono::steady_clock::now() - frameStart, kCubes, kDraws);
     }
     rusage usage{};

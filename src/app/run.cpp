@@ -36,6 +36,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,9 +138,9 @@ core::WorldOptions worldOptionsOf(const Options& options, bool headless) {
     return worldOptions;
 }
 
-void configureRendering(const Options& options, const core::Window* window, core::World& world) {
+void configureRendering(const Options& options, bool windowed, core::World& world) {
     // Nobody looks at a plain headless run: skip building what would be drawn.
-    if (!window && !options.bench) world.system<core::RenderSystem>().drawWhenHeadless = false;
+    if (!windowed && !options.bench) world.system<core::RenderSystem>().drawWhenHeadless = false;
     // Reading the window back after a swap works on some drivers only; keep our own frame.
     if (!options.capturePath.empty()) world.system<core::RenderSystem>().keepLastFrame = true;
 }
@@ -224,6 +226,7 @@ int64_t unixMillisecondsNow() {
 double runLoop(const Options& options, core::Window* window, core::World& world, core::RealClock& realClock,
                FrameStats& stats, std::vector<FirstFrame>& firstFrames) {
     auto wallStart = std::chrono::steady_clock::now();
+    bool deferredDevicesOpen = false;
     for (;;) {
         if (options.frames && world.time.frameCount >= *options.frames) break;
         if (options.seconds && world.time.unscaledTime >= *options.seconds - 1e-9) break;
@@ -244,6 +247,10 @@ double runLoop(const Options& options, core::Window* window, core::World& world,
                        world.system<core::RenderSystem>().stats().drawCalls);
         if (scenesBefore > firstFrames.size())
             firstFrames.push_back({world.scenesLoaded()[scenesBefore - 1], unixMillisecondsNow()});
+        if (!deferredDevicesOpen) {
+            core::openDeferredDevices(world);
+            deferredDevicesOpen = true;
+        }
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 }
@@ -284,11 +291,25 @@ void applyPlayerOptions(const Options& options, const ::options::GameOptions& pl
     ::options::applyOptions(player, world);
 }
 
+// What the start needs that touches neither SDL nor GL, made on a second
+// thread while the first opens the window: the start scene, built, and the
+// font its first frame sets. Nothing else uses the world until it is joined.
+struct StartPrepared {
+    core::BuiltScene scene;
+    double milliseconds = 0;
+};
+
+StartPrepared prepareStart(core::World& world, const std::string& scene, bool windowed) {
+    const auto start = std::chrono::steady_clock::now();
+    StartPrepared prepared{world.buildScene(scene)};
+    if (windowed) world.system<core::Ui>().font();
+    prepared.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return prepared;
+}
+
 // The first frame, and the time each phase before it took when --launch-times asks.
 void firstFrame(const Options& options, core::World& world, LaunchClock& clock) {
     if (!options.launchTimes) return;
-    world.system<core::Ui>().font();
-    clock.mark("font");
     world.step();
     clock.mark("first_frame");
     clock.note("sound", world.system<core::Audio>().loadMilliseconds());
@@ -319,28 +340,35 @@ int run(const Options& options) {
     clock.mark("store");
 
     const bool headless = options.headless || options.checkAssets;
-    // The window goes before the world: the world's teardown still frees GL objects.
+    // Declared before the world, which frees GL objects as it goes, so the window outlives it.
     std::unique_ptr<core::Window> window;
-    if (!openWindow(windowOptionsOf(options, player), headless, log, window)) return 2;
-    clock.mark("window");
-
     core::World world(log, store, worldOptionsOf(options, headless));
     core::installEngineSystems(world);
     installGameSystems(world);
-    configureRendering(options, window.get(), world);
+    configureRendering(options, !headless, world);
     if (options.checkAssets) return checkAssets(world) == 0 ? 0 : 1;
-    if (window) showWindowIcon(*window, world.assets(), log);
+    GameMode::current = GameMode::parse(options.mode).value_or(GameModes::car);
+    // A second game on the save plays no scene (refuseToPlay).
+    const std::string scene = session.anotherGameRuns ? std::string() : startScene(options, world, log);
+    if (!session.anotherGameRuns && scene.empty()) return 2;
     clock.mark("world");
 
-    GameMode::current = GameMode::parse(options.mode).value_or(GameModes::car);
+    std::future<StartPrepared> preparing;
+    if (!scene.empty()) preparing = std::async(std::launch::async, prepareStart, std::ref(world), scene, !headless);
+    const bool opened = openWindow(windowOptionsOf(options, player), headless, log, window);
+    clock.mark("window");
+    StartPrepared prepared;
+    if (preparing.valid()) prepared = preparing.get();
+    clock.note("scene_built_beside_window", prepared.milliseconds);
+    if (!opened) return 2;
+    if (window) showWindowIcon(*window, world.assets(), log);
+
     InputSources sources;
     if (!attachInputSources(options, window.get(), world, sources, log)) return 2;
     applyPlayerOptions(options, player, world);
     clock.mark("gl_and_input");
     if (session.anotherGameRuns) return refuseToPlay(options, window.get(), world, sources.realClock);
-    const std::string scene = startScene(options, world, log);
-    if (scene.empty()) return 2;
-    if (!world.loadSceneNow(scene)) {
+    if (!world.enterScene(std::move(prepared.scene))) {
         log.errorf("cannot start: scene \"{}\" is missing or invalid", scene);
         return 2;
     }

@@ -137,28 +137,43 @@ void Audio::loadClips() {
     synth::RecipeBook book = synth::parseRecipes(text, "sounds.json", errors);
     for (const std::string& e : errors) world_.log().error(e);
 
-    const auto began = std::chrono::steady_clock::now();
-    const bool inBackground = backend_->hasDevice() && world_.options().backgroundLoading;
     for (const synth::Recipe& recipe : book.recipes) {
         auto clip = std::make_unique<AudioClip>();
         clip->name = recipe.name;
         clip->sampleRate = book.sampleRate;
         clip->length = recipe.length;
         clip->music = clip->name.ends_with("Music");
-        // Only a device needs the samples; the playing state needs the length alone.
-        if (backend_->hasDevice() && !inBackground) {
-            clip->samples = toPcm16(synth::render(recipe, book.sampleRate));
-            backend_->addClip(*clip);
-            clip->loaded = true;
-        }
         clips_.push_back(std::move(clip));
     }
-    if (inBackground) {
-        synthesiseInBackground(std::move(book.recipes), book.sampleRate);
-    } else if (backend_->hasDevice()) {
-        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-        world_.log().infof("audio: {} clips synthesised in {:.1f} ms", clips_.size(), ms);
+    // Only a device needs the samples; the playing state needs the length alone.
+    if (backend_->hasDevice()) makeSamples(book);
+}
+
+// The clips were made from these recipes, one each and in their order.
+void Audio::makeSamples(const synth::RecipeBook& book) {
+    if (world_.options().backgroundLoading) {
+        synthesiseInBackground(book.recipes, book.sampleRate);
+        return;
     }
+    const auto began = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < clips_.size(); ++i) {
+        clips_[i]->samples = toPcm16(synth::render(book.recipes[i], book.sampleRate));
+        backend_->addClip(*clips_[i]);
+        clips_[i]->loaded = true;
+    }
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    world_.log().infof("audio: {} clips synthesised in {:.1f} ms", clips_.size(), ms);
+}
+
+void Audio::attachDevice(std::unique_ptr<AudioBackend> device) {
+    if (hasDevice() || !device->hasDevice()) return;
+    backend_ = std::move(device);
+    // The recipes again, as the start read them (their mistakes were logged then).
+    std::string text;
+    if (!world_.assets().readText("sounds.json", text)) return;
+    std::vector<std::string> errors;
+    const synth::RecipeBook book = synth::parseRecipes(text, "sounds.json", errors);
+    if (book.recipes.size() == clips_.size()) makeSamples(book);
 }
 
 void Audio::synthesiseInBackground(std::vector<synth::Recipe> recipes, int sampleRate) {

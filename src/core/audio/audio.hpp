@@ -32,6 +32,7 @@ namespace core {
 
 namespace synth {
 struct Recipe;
+struct RecipeBook;
 }
 
 class Audio;
@@ -134,6 +135,9 @@ public:
     const AudioClip* clip(std::string_view name) const;
     // False with the silent backend.
     bool hasDevice() const;
+    // A device that opens after the start, in place of the silent backend:
+    // the clips are made for it and every voice is heard from where it has got to.
+    void attachDevice(std::unique_ptr<AudioBackend> device);
     // How long reading the recipes and making the clips took at start-up.
     double loadMilliseconds() const { return loadMilliseconds_; }
     bool listening() const { return listeners_ > 0; }
@@ -153,6 +157,7 @@ private:
     void remove(AudioSource& source);
     void stopVoice(int backendVoice);
     void loadClips();
+    void makeSamples(const synth::RecipeBook& book);
     void synthesiseInBackground(std::vector<synth::Recipe> recipes, int sampleRate);
     void collectSynthesised();
     float channelGain(const AudioClip& clip) const;

@@ -36,7 +36,14 @@ void installEngineSystems(World& world) {
     world.addSystem<Animators>(world);
     world.addSystem<Visibility>(world);
     world.addSystem<RenderSystem>(world);
-    world.addSystem<Audio>(world, openAudio(world.options(), world.log()));
+    // A player waiting on the first frame does not wait on the sound device as well.
+    const bool deferSound = world.options().backgroundLoading;
+    world.addSystem<Audio>(world, deferSound ? makeSilentAudio() : openAudio(world.options(), world.log()));
+}
+
+void openDeferredDevices(World& world) {
+    if (world.options().backgroundLoading)
+        world.system<Audio>().attachDevice(openAudio(world.options(), world.log()));
 }
 
 }  // namespace core

@@ -8,5 +8,8 @@ class World;
 
 // The one place a world picks real devices or their headless twins.
 void installEngineSystems(World& world);
+// The devices a player's first frame does not wait for (the sound device):
+// called once that frame is shown.
+void openDeferredDevices(World& world);
 
 }  // namespace core

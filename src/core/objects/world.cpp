@@ -456,14 +456,15 @@ std::shared_ptr<AsyncOperation> World::loadSceneAsync(int buildIndex) {
     return loadSceneAsync(assets_->buildScenes()[static_cast<size_t>(buildIndex)]);
 }
 
-bool World::loadSceneNow(std::string_view name) {
-    std::vector<std::string> errors;
-    auto asset = assets_->scene(name, errors);
-    if (!asset) {
-        for (auto& e : errors) log_.error(e);
-        return false;
-    }
-    return switchScene(*asset, assets_->sceneIndex(name));
+bool World::loadSceneNow(std::string_view name) { return enterScene(buildScene(name)); }
+
+BuiltScene World::buildScene(std::string_view name) {
+    BuiltScene scene;
+    scene.asset = assets_->scene(name, scene.errors);
+    if (!scene.asset) return scene;
+    scene.buildIndex = assets_->sceneIndex(name);
+    buildObjects(scene);
+    return scene;
 }
 
 void World::advanceSceneLoad() {
@@ -479,7 +480,7 @@ void World::advanceSceneLoad() {
             for (auto& e : errors) log_.error(e);
             return;
         }
-        switchScene(*asset, index);
+        switchScene(std::move(asset), index);
         return;
     }
     // A background load: a share of the work each frame, then hold at 0.9.
@@ -506,7 +507,7 @@ void World::advanceSceneLoad() {
     auto asset = p.asset;
     int index = p.buildIndex;
     pendingScene_.reset();
-    if (switchScene(*asset, index)) {
+    if (switchScene(std::move(asset), index)) {
         operation->progress = 1;
         operation->isDone = true;
     } else {
@@ -514,12 +515,21 @@ void World::advanceSceneLoad() {
     }
 }
 
-bool World::switchScene(const SceneAsset& asset, int buildIndex) {
-    std::vector<std::unique_ptr<GameObject>> built;
-    std::vector<GameObject*> roots;
-    std::vector<std::string> errors;
-    if (!assets_->build(*this, asset.roots, asset.file, built, roots, errors)) {
-        for (auto& e : errors) log_.error(e);
+bool World::switchScene(std::shared_ptr<const SceneAsset> asset, int buildIndex) {
+    BuiltScene scene;
+    scene.asset = std::move(asset);
+    scene.buildIndex = buildIndex;
+    buildObjects(scene);
+    return enterScene(std::move(scene));
+}
+
+void World::buildObjects(BuiltScene& scene) {
+    scene.built = assets_->build(*this, scene.asset->roots, scene.asset->file, scene.objects, scene.roots, scene.errors);
+}
+
+bool World::enterScene(BuiltScene scene) {
+    if (!scene.built) {
+        for (auto& e : scene.errors) log_.error(e);
         return false;
     }
     for (auto& o : objects_)
@@ -527,14 +537,14 @@ bool World::switchScene(const SceneAsset& asset, int buildIndex) {
     processDestructions();
     if (listsNeedCompaction_) compactLists();
 
-    activeScene_ = {asset.name, buildIndex};
-    scenesLoaded_.push_back(asset.name);
-    sceneSettings = asset.settings;
+    activeScene_ = {scene.asset->name, scene.buildIndex};
+    scenesLoaded_.push_back(scene.asset->name);
+    sceneSettings = scene.asset->settings;
     time.timeScale = 1;
     time.timeSinceLevelLoad = 0;
     fixedAccumulator_ = 0;
     for (auto& s : systems_) s->sceneLoaded(sceneSettings);
-    adopt(std::move(built), roots);
+    adopt(std::move(scene.objects), scene.roots);
     return true;
 }
 

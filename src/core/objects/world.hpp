@@ -51,6 +51,16 @@ struct SceneInfo {
     int buildIndex = -1;
 };
 
+// A scene read and built, not yet part of the world.
+struct BuiltScene {
+    std::shared_ptr<const SceneAsset> asset;
+    int buildIndex = -1;
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<GameObject*> roots;
+    bool built = false;
+    std::vector<std::string> errors;
+};
+
 class World {
 public:
     World(Log& log, SettingsStore& store, WorldOptions options = {});
@@ -119,6 +129,12 @@ public:
     std::shared_ptr<AsyncOperation> loadSceneAsync(int buildIndex);
     // Loads at once (start-up, tests); false with the errors logged.
     bool loadSceneNow(std::string_view name);
+    // The reading and building half of loadSceneNow. It changes nothing of
+    // the world's but its assets' caches, so it may run on another thread
+    // while nothing else uses the world (the start scene, while the window opens).
+    BuiltScene buildScene(std::string_view name);
+    // The other half: the built scene replaces the active one; false with its errors logged.
+    bool enterScene(BuiltScene scene);
     const SceneInfo& activeScene() const { return activeScene_; }
     // Every scene that became active, in order, the first included.
     const std::vector<std::string>& scenesLoaded() const { return scenesLoaded_; }
@@ -173,7 +189,8 @@ private:
     void processDestructions();
     void compactLists();
     void advanceSceneLoad();
-    bool switchScene(const SceneAsset& asset, int buildIndex);
+    bool switchScene(std::shared_ptr<const SceneAsset> asset, int buildIndex);
+    void buildObjects(BuiltScene& scene);
     bool queueScene(std::string_view name, std::shared_ptr<AsyncOperation> operation);
     void markDestroying(GameObject& object);
     const std::vector<Component*>& ofClass(const ClassInfo& info) const;

@@ -43,18 +43,37 @@ size_t CaptureSink::count(std::string_view text) const {
     }));
 }
 
+void Log::addSink(std::shared_ptr<LogSink> sink) {
+    std::lock_guard lock(mutex_);
+    sinks_.push_back(std::move(sink));
+}
+
+void Log::clearSinks() {
+    std::lock_guard lock(mutex_);
+    sinks_.clear();
+}
+
+void Log::holdLines() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+}
+
 void Log::write(LogLevel level, std::string_view line) {
+    std::lock_guard lock(mutex_);
     if (holding_) held_.push_back({level, std::string(line)});
     for (auto& sink : sinks_) sink->write(level, line);
 }
 
 void Log::addSinkWithHeld(std::shared_ptr<LogSink> sink) {
+    std::lock_guard lock(mutex_);
     for (const HeldLine& line : held_) sink->write(line.level, line.text);
     sinks_.push_back(std::move(sink));
-    dropHeld();
+    held_.clear();
+    holding_ = false;
 }
 
 void Log::dropHeld() {
+    std::lock_guard lock(mutex_);
     held_.clear();
     holding_ = false;
 }

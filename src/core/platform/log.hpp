@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,14 +45,16 @@ public:
     std::vector<std::string> lines;
 };
 
+// Written from more than one thread at start-up (the start scene is built
+// while the window opens), so each call holds the lock.
 class Log {
 public:
-    void addSink(std::shared_ptr<LogSink> sink) { sinks_.push_back(std::move(sink)); }
-    void clearSinks() { sinks_.clear(); }
+    void addSink(std::shared_ptr<LogSink> sink);
+    void clearSinks();
 
     // Lines written before a sink exists (the log file beside a save not yet
     // opened) are kept from here on, and handed to that sink when it comes.
-    void holdLines() { holding_ = true; }
+    void holdLines();
     // Adds the sink after writing every held line to it; holding stops.
     void addSinkWithHeld(std::shared_ptr<LogSink> sink);
     void dropHeld();
@@ -83,6 +86,7 @@ private:
     std::vector<std::shared_ptr<LogSink>> sinks_;
     std::vector<HeldLine> held_;
     bool holding_ = false;
+    std::mutex mutex_;
 };
 
 }  // namespace core

@@ -217,6 +217,59 @@ TEST(AudioSystem, HeadlessRunsAreSilentWithEveryClipKnownByLength) {
     EXPECT_EQ(world.capture->count("audio"), 0u) << "a headless run says nothing about sound";
 }
 
+// What a device is told, kept apart from the device that the audio system owns.
+struct DeviceRecord {
+    std::vector<const core::AudioClip*> clips;
+    std::vector<std::pair<std::string, float>> starts;  // clip and offset
+};
+
+class RecordingDevice final : public core::AudioBackend {
+public:
+    explicit RecordingDevice(DeviceRecord& record) : record_(record) {}
+    bool hasDevice() const override { return true; }
+    void addClip(const core::AudioClip& clip) override { record_.clips.push_back(&clip); }
+    int start(const core::AudioClip& clip, float offset, bool) override {
+        record_.starts.emplace_back(clip.name, offset);
+        return static_cast<int>(record_.starts.size()) - 1;
+    }
+    void set(int, float, float, bool) override {}
+    void stop(int) override {}
+    void setPaused(bool) override {}
+    void setMasterGain(float) override {}
+
+private:
+    DeviceRecord& record_;
+};
+
+TEST(AudioSystem, ADeviceThatOpensLateHearsWhatPlaysFromWhereItHasGot) {
+    TestWorld world;
+    core::Audio& audio = world->system<core::Audio>();
+    core::AudioSource* source = world->createObject("Speaker")->AddComponent<core::AudioSource>();
+    source->clip = audio.clip("menuMusic");
+    ASSERT_NE(source->clip, nullptr);
+    source->loop = true;
+    source->Play();
+    world->stepSeconds(0.5);
+
+    DeviceRecord heard;
+    audio.attachDevice(std::make_unique<RecordingDevice>(heard));
+    world->step();
+    EXPECT_TRUE(audio.hasDevice());
+    for (const char* name : {"click", "engine", "crash", "menuMusic"}) {
+        const core::AudioClip* clip = audio.clip(name);
+        EXPECT_NE(std::find(heard.clips.begin(), heard.clips.end(), clip), heard.clips.end()) << name;
+        EXPECT_FALSE(clip->samples.empty()) << name << " is made for the device";
+    }
+    ASSERT_EQ(heard.starts.size(), 1u);
+    EXPECT_EQ(heard.starts[0].first, "menuMusic");
+    EXPECT_NEAR(heard.starts[0].second, 0.5, 0.05) << "the music goes on where it had got to, not from its start";
+
+    DeviceRecord second;
+    audio.attachDevice(std::make_unique<RecordingDevice>(second));
+    world->step();
+    EXPECT_TRUE(second.clips.empty() && second.starts.empty()) << "the device already open stays";
+}
+
 // ---- Scene data -------------------------------------------------------------
 
 struct ClipReferenceCase {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 
 namespace {
 
@@ -147,6 +149,29 @@ TEST_F(SceneLoading, AsyncLoadReportsProgressAndHoldsTheSwitch) {
     w().step();
     EXPECT_TRUE(op->isDone);
     EXPECT_NE(w().Find("Menu"), nullptr);
+}
+
+// The start builds its scene on a second thread while the window opens.
+TEST_F(SceneLoading, ABuiltSceneStaysOutsideTheWorldUntilItIsEntered) {
+    ASSERT_TRUE(w().loadSceneNow("Second"));
+    const size_t before = w().objectCount();
+    core::BuiltScene built = std::async(std::launch::async, [this] { return w().buildScene("First"); }).get();
+    EXPECT_EQ(w().objectCount(), before);
+    w().step();
+    EXPECT_EQ(w().Find("Car"), nullptr) << "a frame goes by without the built scene";
+    EXPECT_EQ(w().activeScene().name, "Second");
+
+    ASSERT_TRUE(w().enterScene(std::move(built)));
+    EXPECT_EQ(w().Find("Menu"), nullptr);
+    const core::GameObject* car = w().Find("Car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->GetComponent<LoaderProbe>()->partner.get(), w().Find("Other")->GetComponent<LoaderProbe>());
+    EXPECT_EQ(w().activeScene().name, "First");
+    EXPECT_EQ(w().activeScene().buildIndex, 0);
+
+    EXPECT_FALSE(w().enterScene(w().buildScene("Nowhere")));
+    EXPECT_TRUE(world->capture->contains("Nowhere")) << "the build's errors are logged when it is entered";
+    EXPECT_EQ(w().Find("Car"), car) << "a scene that did not build leaves the active one";
 }
 
 TEST_F(SceneLoading, UnknownSceneIsRefusedAndLogged) {
