@@ -307,6 +307,20 @@ StartPrepared prepareStart(core::World& world, const std::string& scene, bool wi
     return prepared;
 }
 
+// The window opens on this thread while the start scene is built on a second
+// one (none when `scene` is empty); false when the window was wanted and did not open.
+bool openWindowBesideStart(const core::WindowOptions& windowOptions, bool headless, core::World& world,
+                           const std::string& scene, core::Log& log, std::unique_ptr<core::Window>& window,
+                           StartPrepared& prepared) {
+    // Made before the second thread starts and let go after it is joined.
+    const core::NoComposeTable noComposeTable;
+    std::future<StartPrepared> preparing;
+    if (!scene.empty()) preparing = std::async(std::launch::async, prepareStart, std::ref(world), scene, !headless);
+    const bool opened = openWindow(windowOptions, headless, log, window);
+    if (preparing.valid()) prepared = preparing.get();
+    return opened;
+}
+
 // The first frame, and the time each phase before it took when --launch-times asks.
 void firstFrame(const Options& options, core::World& world, LaunchClock& clock) {
     if (!options.launchTimes) return;
@@ -353,12 +367,10 @@ int run(const Options& options) {
     if (!session.anotherGameRuns && scene.empty()) return 2;
     clock.mark("world");
 
-    std::future<StartPrepared> preparing;
-    if (!scene.empty()) preparing = std::async(std::launch::async, prepareStart, std::ref(world), scene, !headless);
-    const bool opened = openWindow(windowOptionsOf(options, player), headless, log, window);
-    clock.mark("window");
     StartPrepared prepared;
-    if (preparing.valid()) prepared = preparing.get();
+    const bool opened = openWindowBesideStart(windowOptionsOf(options, player), headless, world, scene, log, window,
+                                              prepared);
+    clock.mark("window");
     clock.note("scene_built_beside_window", prepared.milliseconds);
     if (!opened) return 2;
     if (window) showWindowIcon(*window, world.assets(), log);

@@ -217,4 +217,17 @@ bool Window::waitWhilePaused(bool (*stopAsked)()) {
     return true;
 }
 
+namespace {
+constexpr const char* kComposeFile = "XCOMPOSEFILE";
+}
+
+NoComposeTable::NoComposeTable() {
+    if (std::getenv(kComposeFile)) return;
+    set_ = setenv(kComposeFile, "/dev/null", 0) == 0;
+}
+
+NoComposeTable::~NoComposeTable() {
+    if (set_) unsetenv(kComposeFile);
+}
+
 }  // namespace core

@@ -87,4 +87,22 @@ private:
     FrameBorders borders_;
 };
 
+// The game takes no typed text, so the input method SDL opens with a window on
+// X11 can do without the locale's compose table, which takes ~10 ms to read
+// on a UTF-8 locale. While one of these lives, a window opened skips it; a
+// player's own compose file is left alone. It works through the environment,
+// which is not safe to change beside other threads: make it before they
+// start, and let it go once they are joined, so nothing the game starts later
+// (a browser) inherits it.
+class NoComposeTable {
+public:
+    NoComposeTable();
+    ~NoComposeTable();
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    bool set_ = false;
+};
+
 }  // namespace core
