@@ -32,22 +32,6 @@ PixelRect usableBounds(int display) {
     if (SDL_GetDisplayUsableBounds(display, &r) != 0) SDL_GetDisplayBounds(display, &r);
     return {r.x, r.y, r.w, r.h};
 }
-
-// The window and its GL context, or false with SDL's reason and neither left open.
-bool openGlWindow(const std::string& title, const PixelRect& at, Uint32 flags, SDL_Window*& window,
-                  SDL_GLContext& context, std::string& error) {
-    window = SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, flags);
-    if (!window) {
-        error = std::string("cannot open the window: ") + SDL_GetError();
-        return false;
-    }
-    context = SDL_GL_CreateContext(window);
-    if (context) return true;
-    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
-    SDL_DestroyWindow(window);
-    window = nullptr;
-    return false;
-}
 }  // namespace
 
 static_assert(kCentredPosition == SDL_WINDOWPOS_CENTERED);
@@ -99,14 +83,15 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log, std
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->windowed_ = openingPlacement(options, w->placedByUs_);
     const PixelRect& at = w->windowed_;
-    // On X11, EGL makes the context without the probe SDL runs before a GLX
-    // one (a throwaway context, and every visual's configuration read back):
-    // the first frame comes ~15 ms sooner on Mesa. Where EGL does not open,
-    // GLX as before; a player's own SDL_VIDEO_X11_FORCE_EGL is tried first.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
-    if (!openGlWindow(options.title, at, flags, w->window_, w->context_, error)) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "0", SDL_HINT_OVERRIDE);
-        if (!openGlWindow(options.title, at, flags, w->window_, w->context_, error)) return nullptr;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), at.x, at.y, at.width, at.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
     }
     w->setVsync(options.vsync, log);
     // Without a window manager the window already is where it asked to be.

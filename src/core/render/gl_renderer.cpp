@@ -99,16 +99,18 @@ uniform sampler2D uTexture;
 in vec3 vSun;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowPicture;  // where the square starts in the picture, 0 … 1
+uniform vec2 uShadowPicture;  // where the square starts in the picture, 0 … 1 (in vShadow already)
 #endif
 out vec4 fragColor;
 void main() {
 #ifdef SHADOWS
     // Shadows thin out towards the square's edge, so its end never shows as a
     // line, and beyond it, where the wrapped picture holds other ground.
-    vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
+    vec2 edge = abs((vShadow.xy - uShadowPicture) * 2.0 - 1.0);
     // Float depth is compared unclamped: beyond the picture's far end is lit, as it was.
-    float lit = max(texture(uShadowMap, vec3(vShadow.xy + uShadowPicture, min(vShadow.z, 1.0))),
+    // The read takes the varying as it comes: the software rasteriser reads
+    // a picture at a worked-out place far more dearly (a sixth of the menu's shadows).
+    float lit = max(texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))),
                     smoothstep(0.75, 1.0, max(edge.x, edge.y)));
     vec4 shade = vec4(vShade.rgb + vSun * lit, vShade.a);
 #else
@@ -289,10 +291,17 @@ unsigned GlRenderer::link(const char* defines, const char* vertexSource, const c
     if (!programs_.keeps()) return linkSources(defines, vertexSource, fragmentSource, false, error);
     std::string key = driver_ + defines;
     for (const char* source : {vertexSource, fragmentSource}) key.append(source).push_back('\0');
-    if (auto kept = programs_.find(key))
-        if (GLuint program = programFrom(*kept)) return program;
+    int empty = -1;
+    for (int place = 0; place < ProgramCache::kPlaces; ++place) {
+        if (auto kept = programs_.find(key, place)) {
+            if (GLuint program = programFrom(*kept)) return program;
+        } else if (empty < 0) {
+            empty = place;
+        }
+    }
+    // Every place refused: this driver's binary takes the first.
     GLuint program = linkSources(defines, vertexSource, fragmentSource, true, error);
-    if (program) programs_.keep(key, binaryOf(program));
+    if (program) programs_.keep(key, std::max(empty, 0), binaryOf(program));
     return program;
 }
 
@@ -607,11 +616,12 @@ void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const Camer
     if (list.shadow.enabled) {
         // Clip space -1 … 1 to the picture's 0 … 1, depth included.
         const Mat4 toPicture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-        const Mat4 shadowMatrix = toPicture * list.shadow.lightViewProjection;
+        const Vec2 start = Vec2(list.shadow.pictureX, list.shadow.pictureY) / static_cast<float>(kShadowMapSize);
+        const Mat4 shadowMatrix =
+            glm::translate(Mat4(1.0f), Vec3(start, 0)) * toPicture * list.shadow.lightViewProjection;
         gl::UniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
         gl::Uniform1i(lit.shadowMap, 1);
-        gl::Uniform2f(lit.shadowPicture, static_cast<float>(list.shadow.pictureX) / kShadowMapSize,
-                      static_cast<float>(list.shadow.pictureY) / kShadowMapSize);
+        gl::Uniform2f(lit.shadowPicture, start.x, start.y);
     }
 }
 

@@ -44,16 +44,16 @@ fs::path ProgramCache::defaultFolder() {
     return {};
 }
 
-fs::path ProgramCache::fileFor(std::string_view key) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.bin", static_cast<unsigned long long>(fnv1a(key)));
+fs::path ProgramCache::fileFor(std::string_view key, int place) const {
+    char name[40];
+    std::snprintf(name, sizeof name, "%016llx-%d.bin", static_cast<unsigned long long>(fnv1a(key)), place);
     return folder_ / name;
 }
 
 // The file holds the whole key, so two keys sharing a file name never mix.
-std::optional<ProgramBinary> ProgramCache::find(std::string_view key) const {
+std::optional<ProgramBinary> ProgramCache::find(std::string_view key, int place) const {
     if (!keeps()) return std::nullopt;
-    const fs::path path = fileFor(key);
+    const fs::path path = fileFor(key, place);
     std::error_code error;
     const uintmax_t size = fs::file_size(path, error);
     if (error || size > kMaxFileBytes) return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<ProgramBinary> ProgramCache::find(std::string_view key) const {
 }
 
 // Written beside and renamed into place: a game starting meanwhile reads the old file or the new, never half.
-void ProgramCache::keep(std::string_view key, const ProgramBinary& binary) const {
+void ProgramCache::keep(std::string_view key, int place, const ProgramBinary& binary) const {
     if (!keeps() || binary.bytes.empty()) return;
     std::error_code error;
     fs::create_directories(folder_, error);
@@ -85,7 +85,7 @@ void ProgramCache::keep(std::string_view key, const ProgramBinary& binary) const
     putWord(text, binary.format);
     putWord(text, static_cast<uint32_t>(binary.bytes.size()));
     text.append(reinterpret_cast<const char*>(binary.bytes.data()), binary.bytes.size());
-    const fs::path path = fileFor(key);
+    const fs::path path = fileFor(key, place);
     fs::path partial = path;
     partial += ".part";
     partial += std::to_string(getpid());

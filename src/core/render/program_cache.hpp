@@ -26,14 +26,19 @@ public:
     // $XDG_CACHE_HOME/dead-mile/programs, else ~/.cache/dead-mile/programs; empty without either.
     static std::filesystem::path defaultFolder();
 
+    // A key has a few places: drivers alike in name may still refuse each
+    // other's binaries (Mesa's differ with the CPUs the game may run on), and
+    // each keeps its own instead of overwriting the other's.
+    static constexpr int kPlaces = 4;
+
     bool keeps() const { return !folder_.empty(); }
-    // The binary kept under exactly this key (the driver and the program's sources).
-    std::optional<ProgramBinary> find(std::string_view key) const;
+    // The binary kept in this place under exactly this key (the driver and the program's sources).
+    std::optional<ProgramBinary> find(std::string_view key, int place) const;
     // Best effort: a folder that cannot be written only means linking again next time.
-    void keep(std::string_view key, const ProgramBinary& binary) const;
+    void keep(std::string_view key, int place, const ProgramBinary& binary) const;
 
 private:
-    std::filesystem::path fileFor(std::string_view key) const;
+    std::filesystem::path fileFor(std::string_view key, int place) const;
     std::filesystem::path folder_;
 };
 

@@ -106,9 +106,16 @@ void ShadowCells::add(const ShadowTexels& texels, uint64_t casterHash) {
     at(x1, y1) += casterHash;
 }
 
+// Each row's running sum over the row below's sums: the same sums, as
+// integers wrap alike in any order, for one addition a cell.
 void ShadowCells::sumUp() {
-    for (int y = 0; y < kSpan; ++y)
-        for (int x = 0; x < kSpan; ++x) at(x, y) += at(x - 1, y) + at(x, y - 1) - at(x - 1, y - 1);
+    for (int y = 0; y < kSpan; ++y) {
+        uint64_t run = 0;
+        for (int x = 0; x < kSpan; ++x) {
+            run += at(x, y);
+            at(x, y) = run + at(x, y - 1);
+        }
+    }
 }
 
 // Runs of changed cells along each row, joined with the run just below when

@@ -40,22 +40,28 @@ protected:
     const std::string key = std::string("llvmpipe\n4.5 Mesa\n#define SHADOWS\n") + '\0' + "void main() {}";
 };
 
-TEST_F(ProgramCacheTest, AKeptBinaryIsFoundUnderItsKeyAlone) {
+TEST_F(ProgramCacheTest, AKeptBinaryIsFoundUnderItsKeyAndPlaceAlone) {
     const core::ProgramCache cache(root / "programs");
-    EXPECT_FALSE(cache.find(key));
-    cache.keep(key, binary);
-    auto found = cache.find(key);
+    EXPECT_FALSE(cache.find(key, 0));
+    const core::ProgramBinary other{binary.format, {9, 9}};
+    cache.keep(key, 0, binary);
+    cache.keep(key, 1, other);
+    auto found = cache.find(key, 0);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->format, binary.format);
     EXPECT_EQ(found->bytes, binary.bytes);
-    EXPECT_FALSE(cache.find(key + " "));
-    EXPECT_FALSE(cache.find("llvmpipe\n4.6 Mesa\n"));
+    auto beside = cache.find(key, 1);
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->bytes, other.bytes);
+    EXPECT_FALSE(cache.find(key, 2));
+    EXPECT_FALSE(cache.find(key + " ", 0));
+    EXPECT_FALSE(cache.find("llvmpipe\n4.6 Mesa\n", 0));
 }
 
 // Another key in the file, a cut or grown file, a strange one: linked again, never read as a program.
 TEST_F(ProgramCacheTest, ADamagedFileIsNotAProgram) {
     const core::ProgramCache cache(root / "programs");
-    cache.keep(key, binary);
+    cache.keep(key, 0, binary);
     const fs::path file = keptFile();
     const std::string good = read(file);
     std::string otherKey = good;
@@ -71,22 +77,22 @@ TEST_F(ProgramCacheTest, ADamagedFileIsNotAProgram) {
     for (const auto& [what, damaged] : damages) {
         SCOPED_TRACE(what);
         write(file, damaged());
-        EXPECT_FALSE(cache.find(key));
+        EXPECT_FALSE(cache.find(key, 0));
     }
     write(file, good);
-    EXPECT_TRUE(cache.find(key));
+    EXPECT_TRUE(cache.find(key, 0));
 }
 
 TEST_F(ProgramCacheTest, AFolderThatCannotBeWrittenKeepsNothing) {
     write(root / "programs", "a file where the folder would be");
     const core::ProgramCache blocked(root / "programs");
-    blocked.keep(key, binary);
-    EXPECT_FALSE(blocked.find(key));
+    blocked.keep(key, 0, binary);
+    EXPECT_FALSE(blocked.find(key, 0));
 
     const core::ProgramCache none;
     EXPECT_FALSE(none.keeps());
-    none.keep(key, binary);
-    EXPECT_FALSE(none.find(key));
+    none.keep(key, 0, binary);
+    EXPECT_FALSE(none.find(key, 0));
 }
 
 TEST(ProgramCacheFolder, FollowsTheUsersCacheFolder) {

@@ -980,8 +980,9 @@ TEST(WindowRender, LitProgramsAreLinkedWhenFirstNeededAndFollowTheCamera) {
 }
 
 // A program read back from the cache draws as the linked one did and is not
-// linked again; one the driver refuses (damaged) is linked and kept anew.
-TEST(WindowRender, KeptProgramsDrawAsLinkedOnesAndRefusedOnesAreLinkedAgain) {
+// linked again; one the driver refuses (damaged, or another driver's) is
+// linked and kept beside it, and read from there next time.
+TEST(WindowRender, KeptProgramsDrawAsLinkedOnesAndRefusedOnesAreKeptBeside) {
     testing_support::inChildWithWindow([](core::Window& window) -> std::string {
         char pattern[] = "/tmp/dm-kept-XXXXXX";
         if (!mkdtemp(pattern)) return "no temporary folder";
@@ -1026,10 +1027,12 @@ TEST(WindowRender, KeptProgramsDrawAsLinkedOnesAndRefusedOnesAreLinkedAgain) {
             out.seekp(-1, std::ios::end);
             out.put(static_cast<char>(file.first.back() ^ 0x5a));
         }
-        const auto damaged = kept();
         if (std::string wrong = drawCube(); !wrong.empty()) return "after the damage: " + wrong;
-        for (const auto& [path, file] : kept())
-            if (file.second == damaged.at(path).second) return "a refused program was not kept anew: " + path;
+        const auto beside = kept();
+        if (beside.size() != 2 * linked.size())
+            return fmt::format("{} files after {} programs were refused, not twice as many", beside.size(), linked.size());
+        if (std::string wrong = drawCube(); !wrong.empty()) return "read back from beside: " + wrong;
+        if (kept() != beside) return "programs kept beside the refused ones were linked again";
         std::filesystem::remove_all(pattern);
         return {};
     });
