@@ -468,9 +468,9 @@ bool GlRenderer::initShadows(std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    // The square slides over the picture, read from where it starts.
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // Clamped until the square has slid off the picture's start (see drawScene).
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::GenFramebuffers(1, &shadowFramebuffer_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -639,6 +639,15 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         if (!list.shadow.redraws.empty()) drawShadowPass(list.shadow);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+        // A square that starts at the picture's first texel (a still one, the
+        // menu's) needs no wrap-around, and the software rasteriser reads a
+        // clamped picture at a varying as it comes far more cheaply.
+        const bool wraps = list.shadow.pictureX || list.shadow.pictureY;
+        if (wraps != shadowWraps_) {
+            shadowWraps_ = wraps;
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wraps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wraps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        }
         gl::ActiveTexture(GL_TEXTURE0);
     }
     clearFrame();
