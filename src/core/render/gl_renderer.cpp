@@ -99,16 +99,18 @@ uniform sampler2D uTexture;
 in vec3 vSun;
 in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowPicture;  // where the square starts in the picture, 0 … 1
+uniform vec2 uShadowPicture;  // where the square starts in the picture, 0 … 1 (in vShadow already)
 #endif
 out vec4 fragColor;
 void main() {
 #ifdef SHADOWS
     // Shadows thin out towards the square's edge, so its end never shows as a
     // line, and beyond it, where the wrapped picture holds other ground.
-    vec2 edge = abs(vShadow.xy * 2.0 - 1.0);
+    vec2 edge = abs((vShadow.xy - uShadowPicture) * 2.0 - 1.0);
     // Float depth is compared unclamped: beyond the picture's far end is lit, as it was.
-    float lit = max(texture(uShadowMap, vec3(vShadow.xy + uShadowPicture, min(vShadow.z, 1.0))),
+    // The read takes the varying as it comes: the software rasteriser reads
+    // a picture at a worked-out place far more dearly (a sixth of the menu's shadows).
+    float lit = max(texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0))),
                     smoothstep(0.75, 1.0, max(edge.x, edge.y)));
     vec4 shade = vec4(vShade.rgb + vSun * lit, vShade.a);
 #else
@@ -466,9 +468,9 @@ bool GlRenderer::initShadows(std::string& error) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    // The square slides over the picture, read from where it starts.
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    // Clamped until the square has slid off the picture's start (see drawScene).
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::GenFramebuffers(1, &shadowFramebuffer_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -614,11 +616,12 @@ void GlRenderer::useLit(const LitProgram& lit, const DrawList& list, const Camer
     if (list.shadow.enabled) {
         // Clip space -1 … 1 to the picture's 0 … 1, depth included.
         const Mat4 toPicture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-        const Mat4 shadowMatrix = toPicture * list.shadow.lightViewProjection;
+        const Vec2 start = Vec2(list.shadow.pictureX, list.shadow.pictureY) / static_cast<float>(kShadowMapSize);
+        const Mat4 shadowMatrix =
+            glm::translate(Mat4(1.0f), Vec3(start, 0)) * toPicture * list.shadow.lightViewProjection;
         gl::UniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
         gl::Uniform1i(lit.shadowMap, 1);
-        gl::Uniform2f(lit.shadowPicture, static_cast<float>(list.shadow.pictureX) / kShadowMapSize,
-                      static_cast<float>(list.shadow.pictureY) / kShadowMapSize);
+        gl::Uniform2f(lit.shadowPicture, start.x, start.y);
     }
 }
 
@@ -636,6 +639,15 @@ void GlRenderer::drawScene(const DrawList& list, const SpriteBatch& textures) {
         if (!list.shadow.redraws.empty()) drawShadowPass(list.shadow);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture_);
+        // A square that starts at the picture's first texel (a still one, the
+        // menu's) needs no wrap-around, and the software rasteriser reads a
+        // clamped picture at a varying as it comes far more cheaply.
+        const bool wraps = list.shadow.pictureX || list.shadow.pictureY;
+        if (wraps != shadowWraps_) {
+            shadowWraps_ = wraps;
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wraps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wraps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        }
         gl::ActiveTexture(GL_TEXTURE0);
     }
     clearFrame();

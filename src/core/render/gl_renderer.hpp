@@ -86,6 +86,7 @@ private:
     unsigned depthProgram_ = 0;
     int depthViewProjection_ = -1;
     unsigned shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    bool shadowWraps_ = false;  // the picture is read with wrap-around
     unsigned spriteProgram_ = 0;
     int spriteScreen_ = -1, spriteTexture_ = -1;
     unsigned worldSpriteProgram_ = 0;

@@ -332,7 +332,8 @@ void RenderSystem::buildShadowPass(DrawList& list) {
     shadow.lightViewProjection = window.lightViewProjection;
     const Frustum sunView = Frustum::fromViewProjection(shadow.lightViewProjection);
     shadowReach_.clear(shadow.lightViewProjection);
-    ShadowCells& cells = shadowCells_[0];
+    const SunTexels sunTexels(shadow.lightViewProjection);
+    ShadowCells& cells = shadowCells_[shadowCellsNow_];
     cells.clear(window);
     Batcher& batcher = *batcher_;
     const std::vector<MeshRenderer*>& renderers = meshRenderers_.items();
@@ -342,7 +343,7 @@ void RenderSystem::buildShadowPass(DrawList& list) {
         const MeshRenderer::Placement placed = r->placement();
         if (!sunView.intersects(placed.box)) continue;
         if (shadowReach_.addCaster(placed.box)) reachedCasters_[i] = 1;
-        const ShadowTexels t = texelsUnder(shadow.lightViewProjection, placed.box);
+        const ShadowTexels t = sunTexels.under(placed.box);
         const Mat4& model = r->gameObject().transform.localToWorldMatrix();
         cells.add(t, casterHash(static_cast<uint8_t>(r->mesh), placed.mirrored, model));
         batcher.add(r->mesh, kWhiteTexture, BatchLayer::Opaque, placed.mirrored, model,
@@ -370,7 +371,7 @@ void RenderSystem::buildShadowPass(DrawList& list) {
             }
     drawn.valid = true;
     drawn.window = window;
-    std::swap(shadowCells_[0], shadowCells_[1]);
+    shadowCellsNow_ ^= 1;
 }
 
 // The parts of the square to draw again, across it: all of it when the kept
@@ -393,7 +394,7 @@ void RenderSystem::findShadowAreas(const ShadowWindow& window) {
     if (dx < 0) areas.push_back({0, 0, -dx, kShadowMapSize});
     if (dy > 0) areas.push_back({0, kShadowMapSize - dy, kShadowMapSize, kShadowMapSize});
     if (dy < 0) areas.push_back({0, 0, kShadowMapSize, -dy});
-    shadowCells_[0].changedSince(shadowCells_[1], areas);
+    shadowCells_[shadowCellsNow_].changedSince(shadowCells_[shadowCellsNow_ ^ 1], areas);
 }
 
 // The casters whose texels reach the area, by mesh as they were batched.

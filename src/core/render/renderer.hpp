@@ -255,8 +255,9 @@ private:
         int anchorX = 0, anchorY = 0;  // the ground's texel at the picture's first
     };
     DrawnShadow drawnShadow_;
-    // This frame's cells and the kept picture's, swapped each frame.
+    // This frame's cells and the kept picture's, in turn.
     std::array<ShadowCells, 2> shadowCells_;
+    size_t shadowCellsNow_ = 0;
     // This frame's casters, by mesh; the redraws take those over them.
     std::vector<MeshInstance> casters_;
     std::vector<MeshBatch> casterBatches_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace core {
 
@@ -53,16 +54,34 @@ ShadowWindow fitSunShadow(const Camera& camera, const Vec3& sunDirection, const 
 
 bool sunCastsShadows(const Vec3& sunColor) { return glm::dot(sunColor, Vec3(0.3f, 0.59f, 0.11f)) >= kWeakestSun; }
 
+SunTexels::SunTexels(const Mat4& lightViewProjection) {
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 3; ++i) {
+            columns_[static_cast<size_t>(c)][i] = lightViewProjection[c][i];
+            if (c < 3) absColumns_[static_cast<size_t>(c)][i] = std::abs(lightViewProjection[c][i]);
+        }
+}
+
+// Bounds::transformed along the light with all three axes at once, as the
+// draw list asks it of every caster each frame.
+ShadowTexels SunTexels::under(const Bounds& box) const {
+    using Whole = int32_t __attribute__((vector_size(16)));
+    const Vec3 &c = box.center, &e = box.extents;
+    const Lanes center = (columns_[0] * c.x + columns_[1] * c.y) + (columns_[2] * c.z + columns_[3]);
+    const Lanes reach = (absColumns_[0] * e.x + absColumns_[1] * e.y) + absColumns_[2] * e.z;
+    const Lanes lo = center - reach, hi = center + reach;
+    if (hi[0] < -1 || lo[0] > 1 || hi[1] < -1 || lo[1] > 1 || hi[2] < -1 || lo[2] > 1) return {};
+    const Lanes least = {-1, -1, -1, -1}, most = {1, 1, 1, 1};
+    Lanes clip = __builtin_shufflevector(lo, hi, 0, 1, 4, 5);
+    clip = clip < least ? least : most < clip ? most : clip;
+    // Never negative, so cutting off the fraction is the floor.
+    const Whole at = __builtin_convertvector((clip * 0.5f + 0.5f) * static_cast<float>(kShadowMapSize), Whole);
+    return {std::max(at[0] - 1, 0), std::max(at[1] - 1, 0), std::min(at[2] + 2, kShadowMapSize),
+            std::min(at[3] + 2, kShadowMapSize)};
+}
+
 ShadowTexels texelsUnder(const Mat4& lightViewProjection, const Bounds& box) {
-    const Bounds seen = box.transformed(lightViewProjection);
-    const auto texel = [](float clip) {
-        const float at = (std::clamp(clip, -1.0f, 1.0f) * 0.5f + 0.5f) * kShadowMapSize;
-        return static_cast<int>(std::floor(at));
-    };
-    const Vec3 lo = seen.min(), hi = seen.max();
-    if (hi.x < -1 || lo.x > 1 || hi.y < -1 || lo.y > 1 || hi.z < -1 || lo.z > 1) return {};
-    return {std::max(texel(lo.x) - 1, 0), std::max(texel(lo.y) - 1, 0), std::min(texel(hi.x) + 2, kShadowMapSize),
-            std::min(texel(hi.y) + 2, kShadowMapSize)};
+    return SunTexels(lightViewProjection).under(box);
 }
 
 void ShadowCells::clear(const ShadowWindow& window) {
@@ -70,15 +89,17 @@ void ShadowCells::clear(const ShadowWindow& window) {
     windowY_ = window.y;
     cellX_ = floorDivide(window.x, kCellTexels);
     cellY_ = floorDivide(window.y, kCellTexels);
-    std::fill(cells_.begin(), cells_.end(), 0);
+    std::memset(cells_.data(), 0, sizeof cells_);
 }
 
 void ShadowCells::add(const ShadowTexels& texels, uint64_t casterHash) {
     if (texels.empty()) return;
-    const int x0 = floorDivide(windowX_ + texels.x0, kCellTexels) - cellX_;
-    const int y0 = floorDivide(windowY_ + texels.y0, kCellTexels) - cellY_;
-    const int x1 = floorDivide(windowX_ + texels.x1 - 1, kCellTexels) - cellX_ + 1;
-    const int y1 = floorDivide(windowY_ + texels.y1 - 1, kCellTexels) - cellY_ + 1;
+    // From the first cell's corner, so never negative.
+    const unsigned offsetX = static_cast<unsigned>(windowX_ - cellX_ * kCellTexels);
+    const unsigned offsetY = static_cast<unsigned>(windowY_ - cellY_ * kCellTexels);
+    const auto cell = [](unsigned texel) { return static_cast<int>(texel / kCellTexels); };
+    const int x0 = cell(offsetX + unsigned(texels.x0)), x1 = cell(offsetX + unsigned(texels.x1 - 1)) + 1;
+    const int y0 = cell(offsetY + unsigned(texels.y0)), y1 = cell(offsetY + unsigned(texels.y1 - 1)) + 1;
     at(x0, y0) += casterHash;
     at(x1, y0) -= casterHash;
     at(x0, y1) -= casterHash;
@@ -92,7 +113,7 @@ void ShadowCells::sumUp() {
         uint64_t run = 0;
         for (int x = 0; x < kSpan; ++x) {
             run += at(x, y);
-            at(x, y) = y ? run + at(x, y - 1) : run;
+            at(x, y) = run + at(x, y - 1);
         }
     }
 }
@@ -102,25 +123,24 @@ void ShadowCells::sumUp() {
 void ShadowCells::changedSince(const ShadowCells& last, std::vector<ShadowTexels>& out) const {
     const size_t first = out.size();
     const auto texelsOf = [this](int cx0, int cy0, int cx1, int cy1) {
-        const auto clampX = [](int t) { return std::clamp(t, 0, kShadowMapSize); };
-        return ShadowTexels{clampX((cellX_ + cx0) * kCellTexels - windowX_), clampX((cellY_ + cy0) * kCellTexels - windowY_),
-                            clampX((cellX_ + cx1) * kCellTexels - windowX_), clampX((cellY_ + cy1) * kCellTexels - windowY_)};
+        const auto inside = [](int t) { return std::clamp(t, 0, kShadowMapSize); };
+        return ShadowTexels{inside((cellX_ + cx0) * kCellTexels - windowX_), inside((cellY_ + cy0) * kCellTexels - windowY_),
+                            inside((cellX_ + cx1) * kCellTexels - windowX_), inside((cellY_ + cy1) * kCellTexels - windowY_)};
     };
+    // The cells both frames reach.
     const int dx = cellX_ - last.cellX_, dy = cellY_ - last.cellY_;
-    for (int y = 0; y < kSpan; ++y) {
-        const int ly = y + dy;
-        if (ly < 0 || ly >= kSpan) continue;
-        for (int x = 0; x < kSpan;) {
-            const auto changed = [&](int cx) {
-                const int lx = cx + dx;
-                return lx >= 0 && lx < kSpan && at(cx, y) != last.at(lx, ly);
-            };
-            if (!changed(x)) {
+    const int xBegin = std::max(0, -dx), xEnd = std::min(kSpan, kSpan - dx);
+    const int yBegin = std::max(0, -dy), yEnd = std::min(kSpan, kSpan - dy);
+    for (int y = yBegin; y < yEnd; ++y) {
+        const uint64_t* now = &at(0, y);
+        const uint64_t* was = &last.at(dx, y + dy);
+        for (int x = xBegin; x < xEnd;) {
+            if (now[x] == was[x]) {
                 ++x;
                 continue;
             }
             int end = x + 1;
-            while (end < kSpan && changed(end)) ++end;
+            while (end < xEnd && now[end] != was[end]) ++end;
             const ShadowTexels run = texelsOf(x, y, end, y + 1);
             auto below = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                                       [&run](const ShadowTexels& r) { return r.x0 == run.x0 && r.x1 == run.x1 && r.y1 == run.y0; });

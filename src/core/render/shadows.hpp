@@ -57,6 +57,18 @@ struct ShadowTexels {
 
 // The texels a box's depth can be drawn into, seen along the sun, with a texel
 // spare all round; clamped to the picture.
+class SunTexels {
+public:
+    explicit SunTexels(const Mat4& lightViewProjection);
+    ShadowTexels under(const Bounds& box) const;
+
+private:
+    // The light's matrix column by column, x, y and z of clip space a lane,
+    // and the first three columns' absolute values for a box's half sizes.
+    using Lanes = float __attribute__((vector_size(16)));
+    std::array<Lanes, 4> columns_{};
+    std::array<Lanes, 3> absColumns_{};
+};
 ShadowTexels texelsUnder(const Mat4& lightViewProjection, const Bounds& box);
 
 // What each part of the square shows, on cells fixed to the ground: per cell
@@ -73,19 +85,19 @@ public:
     // `last` did not reach are left out: they lie in the uncovered strips.
     void changedSince(const ShadowCells& last, std::vector<ShadowTexels>& out) const;
 
-    static constexpr int kCellTexels = 24;
+    static constexpr int kCellTexels = 32;
     // A square off the cells' lines reaches one cell more.
     static constexpr int kSpan = kShadowMapSize / kCellTexels + 1;
 
 private:
-    uint64_t& at(int x, int y) { return cells_[static_cast<size_t>(y * (kSpan + 1) + x)]; }
-    uint64_t at(int x, int y) const { return cells_[static_cast<size_t>(y * (kSpan + 1) + x)]; }
+    // A row and a column of zeros before the cells spare the sums a test.
+    static constexpr int kStride = kSpan + 2;
+    uint64_t& at(int x, int y) { return cells_[static_cast<size_t>((y + 1) * kStride + x + 1)]; }
+    const uint64_t& at(int x, int y) const { return cells_[static_cast<size_t>((y + 1) * kStride + x + 1)]; }
     int cellX_ = 0, cellY_ = 0;      // the first cell on the ground's grid
     int windowX_ = 0, windowY_ = 0;  // the square's first texel
     // Added at a rectangle's corners, then summed: a caster costs four additions.
-    // On the heap, so the frame's swap of this and the kept picture's moves
-    // a pointer, not 9 KB three times.
-    std::vector<uint64_t> cells_ = std::vector<uint64_t>((kSpan + 1) * (kSpan + 1));
+    std::array<uint64_t, kStride * kStride> cells_{};
 };
 
 // Mesh, winding and where a caster stands: what its depth picture depends on.
